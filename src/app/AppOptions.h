@@ -1,0 +1,22 @@
+#pragma once
+// Options shared by every subcommand of the quivorn executable, and the functions that add
+// each subcommand to the command line. Each lives in its own file beside this one.
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+namespace qv::app {
+
+struct AppOptions {
+  std::string content_dir;  // empty: the content folder of the installation
+  std::string store_path;   // empty: QUIVORN_STORE, then the user's data directory
+  bool quiet = false;       // silences the debug log on stderr
+};
+
+// The content folder to use when none was given.
+std::string default_content_dir();
+
+void add_store_command(CLI::App& app, AppOptions& options);
+void add_sim_command(CLI::App& app, AppOptions& options);
+
+}  // namespace qv::app

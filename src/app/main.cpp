@@ -1,0 +1,40 @@
+// The quivorn executable: parses the command line and hands over to a subcommand.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AppOptions.h"
+
+namespace qv::app {
+
+std::string default_content_dir() {
+  if (const char* dir = std::getenv("QUIVORN_CONTENT")) return dir;
+  return QV_SOURCE_DIR "/content";
+}
+
+}  // namespace qv::app
+
+int main(int argc, char** argv) {
+  using namespace qv::app;
+  CLI::App app{"Quivorn: an archery puzzle game. Shoot arrows that ricochet off walls to clear each level of Grulks."};
+  app.set_version_flag("--version", std::string("quivorn ") + QV_VERSION);
+  AppOptions options;
+  app.add_option("--content", options.content_dir, "Folder with the game's scenes, templates, art and sounds");
+  app.add_option("--store", options.store_path, "Preference store file (default: $QUIVORN_STORE, then ~/.local/share/quivorn/prefs.sqlite)");
+  app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
+  add_sim_command(app, options);
+  add_store_command(app, options);
+  app.require_subcommand(0, 1);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Usage errors exit with 2 so scripts can tell them from a failed run.
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (app.get_subcommands().empty()) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  }
+  return 0;
+}
