@@ -1,0 +1,126 @@
+#include "platform/core/InputTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Clickable.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/ContentLibrary.h"
+#include "platform/core/Runtime.h"
+
+namespace qv {
+
+namespace {
+
+Vec2 point(const nlohmann::json& j, const std::string& shown, const std::string& where) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+    throw ContentError(shown, where, "expected a point [x, y]");
+  const double x = j[0].get<double>(), y = j[1].get<double>();
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
+    throw ContentError(shown, where, "point out of range");
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+}  // namespace
+
+InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string& shown, const std::vector<std::string>& extra_kinds) {
+  if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
+    throw ContentError(shown, "/events", "expected {\"events\": [...]}");
+  InputTimeline tl;
+  const auto& list = doc["events"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string where = "/events/" + std::to_string(i);
+    const auto& j = list[i];
+    if (!j.is_object()) throw ContentError(shown, where, "expected an event object");
+    TimelineEvent e;
+    e.where = where;
+    e.raw = j;
+    if (!j.contains("t") || !j["t"].is_number()) throw ContentError(shown, where + "/t", "an event needs a time \"t\" in seconds");
+    e.t = j["t"].get<double>();
+    if (!std::isfinite(e.t) || e.t < 0 || e.t > 1e6) throw ContentError(shown, where + "/t", "time out of range");
+    if (j.contains("pointer")) {
+      const auto& p = j["pointer"];
+      const std::string phase = p.is_string() ? p.get<std::string>() : "";
+      if (phase == "down") e.kind = TimelineEvent::Kind::pointer_down;
+      else if (phase == "move") e.kind = TimelineEvent::Kind::pointer_move;
+      else if (phase == "up") e.kind = TimelineEvent::Kind::pointer_up;
+      else throw ContentError(shown, where + "/pointer", "expected \"down\", \"move\" or \"up\"");
+      if (j.contains("world")) e.world = point(j["world"], shown, where + "/world");
+      if (j.contains("screen")) e.screen = point(j["screen"], shown, where + "/screen");
+      if (e.world && e.screen) throw ContentError(shown, where, "give \"world\" or \"screen\", not both");
+      if (e.kind != TimelineEvent::Kind::pointer_up && !e.world && !e.screen)
+        throw ContentError(shown, where, "a pointer event needs a \"world\" or \"screen\" point");
+    } else if (j.contains("key")) {
+      if (j["key"] != "back") throw ContentError(shown, where + "/key", "the only key is \"back\"");
+      e.kind = TimelineEvent::Kind::key_back;
+    } else if (j.contains("click")) {
+      if (!j["click"].is_string() || j["click"].get<std::string>().empty())
+        throw ContentError(shown, where + "/click", "expected the path of a button");
+      e.kind = TimelineEvent::Kind::click;
+      e.path = j["click"].get<std::string>();
+    } else {
+      bool known = false;
+      for (const auto& k : extra_kinds) known = known || j.contains(k);
+      if (!known) throw ContentError(shown, where, "unknown event; expected \"pointer\", \"key\" or \"click\"");
+      e.kind = TimelineEvent::Kind::other;
+    }
+    tl.events_.push_back(std::move(e));
+  }
+  std::stable_sort(tl.events_.begin(), tl.events_.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+  return tl;
+}
+
+InputTimeline InputTimeline::load(const std::string& file, const std::vector<std::string>& extra_kinds) {
+  return parse(ContentLibrary::read_json(file, file), file, extra_kinds);
+}
+
+void TimelineInput::poll_input(Runtime& rt) {
+  while (next_ < timeline_.events().size() && timeline_.events()[next_].t <= rt.unscaled_time() + 1e-9) {
+    apply(rt, timeline_.events()[next_]);
+    ++next_;
+  }
+}
+
+void TimelineInput::apply(Runtime& rt, const TimelineEvent& e) {
+  auto screen_of = [&](const TimelineEvent& ev) -> std::optional<Vec2> {
+    if (ev.screen) return ev.screen;
+    if (!ev.world) return rt.input().pointer_position();
+    if (world_to_screen_)
+      if (auto s = world_to_screen_(rt, *ev.world)) return s;
+    rt.log().write("Input " + ev.where + ": a world point needs a main camera in the scene; event skipped");
+    return std::nullopt;
+  };
+  switch (e.kind) {
+    case TimelineEvent::Kind::pointer_down:
+      if (auto s = screen_of(e)) rt.input().press(*s);
+      break;
+    case TimelineEvent::Kind::pointer_move:
+      if (auto s = screen_of(e)) rt.input().move(*s);
+      break;
+    case TimelineEvent::Kind::pointer_up:
+      if (e.world || e.screen)
+        if (auto s = screen_of(e)) rt.input().move(*s);
+      rt.input().release();
+      break;
+    case TimelineEvent::Kind::key_back: rt.input().press_back(); break;
+    case TimelineEvent::Kind::click: {
+      SceneObject* target = rt.find_path(e.path);
+      Clickable* button = nullptr;
+      if (target)
+        for (const auto& c : target->components())
+          if ((button = dynamic_cast<Clickable*>(c.get()))) break;
+      if (!target) rt.log().write("Input " + e.where + ": no object at \"" + e.path + "\"");
+      else if (!button) rt.log().write("Input " + e.where + ": \"" + e.path + "\" is not a button");
+      else if (!target->active_in_hierarchy()) rt.log().write("Input " + e.where + ": \"" + e.path + "\" is hidden");
+      else if (!button->interactable()) rt.log().write("Input " + e.where + ": \"" + e.path + "\" is not interactable");
+      else button->click();
+      break;
+    }
+    case TimelineEvent::Kind::other:
+      for (const auto& [key, handler] : handlers_)
+        if (e.raw.contains(key)) handler(rt, e);
+      break;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,230 @@
+#pragma once
+// The runtime: the loaded scenes and their objects, game time, the task scheduler, the engine
+// systems, and the frame loop that drives them. The window and the headless runner both call
+// run_frame() with the frame's duration; nothing here reads a clock.
+//
+// One frame, in this order (run_frame):
+//   1. Time: the frame's duration (clamped to kMaxFrameDt) times the time scale is added to game
+//      time and to the physics accumulator.
+//   2. Scene-start steps of components not yet started (objects made since the last frame).
+//   3. Physics steps, zero or more, while the accumulator holds a fixed step (at most
+//      kMaxPhysicsStepsPerFrame; the rest is dropped so a slow machine slows the game instead of
+//      freezing it). Each step: the components' on_physics_step, then every system's
+//      physics_step (the world steps; contacts and trigger overlaps recorded during it are
+//      dispatched after it), then tasks waiting for the physics step.
+//   4. Input: every system's poll_input fills the input state.
+//   5. Scene-start steps again, for components made during 3 and 4.
+//   6. Frame steps: on_frame of every live, started component, in scene order.
+//   7. Tasks: those whose wait is over resume, in the order they were started.
+//   8. Late systems (animation, audio, ad events), then drawing (systems' draw).
+//   9. Removals asked for during the frame take effect (on_remove, tasks end).
+//  10. Scene switch: a scene asked for in an earlier frame replaces the loaded ones.
+// Objects made during a phase take part from their next phase on. A time scale of 0 holds
+// physics steps, waits and animations; frame steps still run.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Component.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/InputState.h"
+#include "platform/core/Log.h"
+#include "platform/core/Refs.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Task.h"
+
+namespace qv {
+
+class ContentLibrary;
+class PreferenceStore;
+struct CompiledFile;
+
+enum class FramePhase { idle, start, physics, input, frame, tasks, late, draw, removal, scene_switch };
+
+struct TaskRecord {
+  uint64_t seq = 0;
+  Component* owner = nullptr;
+  std::weak_ptr<SceneObject> owner_object;
+  std::string name;
+  Task::Handle handle;
+  WaitKind wait = WaitKind::none;
+  double wake_time = 0.0;
+  uint64_t asked_in_frame = 0;
+  bool finished = false;
+  bool running = false;
+};
+
+class Runtime {
+ public:
+  static constexpr double kMaxFrameDt = 0.25;
+  static constexpr int kMaxPhysicsStepsPerFrame = 8;
+  static constexpr int kKeptSlot = -1;
+
+  Runtime(ContentLibrary& content, DebugLog& log);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // --- Services the components reach through the runtime (never through globals).
+  ContentLibrary& content() const { return content_; }
+  DebugLog& log() const { return log_; }
+  InputState& input() { return input_; }
+  const InputState& input() const { return input_; }
+  Random& random() { return random_; }
+  void set_prefs(PreferenceStore* prefs) { prefs_ = prefs; }
+  PreferenceStore& prefs() const;
+  bool has_prefs() const { return prefs_ != nullptr; }
+  void set_wall_clock(WallClock* clock) { clock_ = clock; }
+  const WallClock& wall_clock() const;
+
+  void add_system(std::unique_ptr<EngineSystem> system);
+  template <class T>
+  T* system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  void for_each_system(const std::function<void(const EngineSystem&)>& fn) const {
+    for (const auto& s : systems_) fn(*s);
+  }
+
+  // --- Time.
+  double time() const { return time_; }                  // game seconds since the runtime began
+  double unscaled_time() const { return unscaled_time_; }
+  double delta_time() const { return delta_time_; }      // this frame, scaled
+  double unscaled_delta_time() const { return unscaled_delta_; }
+  double fixed_delta_time() const { return fixed_dt_; }
+  void set_fixed_delta_time(double dt);
+  float time_scale() const { return time_scale_; }
+  void set_time_scale(float scale) { time_scale_ = scale < 0.0f ? 0.0f : scale; }
+  uint64_t frame_count() const { return frame_; }
+  FramePhase phase() const { return phase_; }
+
+  void run_frame(double frame_dt);
+
+  // --- Scenes.
+  // Asks for the scene by name; it replaces the loaded scenes at the end of a later frame.
+  // Returns false (and logs why) when the name is not in the build list.
+  bool load_scene(std::string_view name);
+  bool load_scene(int build_index);
+  bool scene_load_pending() const { return pending_scene_.has_value(); }
+  // Loads at once, outside the frame loop: for the first scene and for tests. Throws
+  // ContentError when the scene cannot be built; nothing changes then.
+  void load_scene_now(std::string_view name);
+  const std::string& active_scene_name() const { return scene_name_; }
+  int active_scene_build_index() const { return scene_index_; }
+  const nlohmann::json& scene_settings() const { return scene_settings_; }
+
+  // --- Objects.
+  SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
+  template <class T>
+  T& add_component(SceneObject& object) {
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    attach_component(object, std::move(c));
+    return ref;
+  }
+  // Copies a template. Logs and returns null when it cannot be built (the loader already checked
+  // every template that content names, so this only fails for names made up in code).
+  SceneObject* instantiate(const TemplateRef& name, Vec2 position, float rotation, SceneObject* parent = nullptr);
+  SceneObject* instantiate(const TemplateRef& name, SceneObject* parent = nullptr);
+  // Removes the object and its children at the end of the frame.
+  void remove(SceneObject& object);
+  // The object outlives scene loads from now on (it must be a root).
+  void keep_across_loads(SceneObject& object);
+
+  // The first object with this name (or "A/B" path from a root) among active objects, or null.
+  SceneObject* find(std::string_view name_or_path) const;
+  // The object at this path whether active or not.
+  SceneObject* find_path(std::string_view path) const;
+  // Every active object with the tag, in scene order.
+  std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  template <class T>
+  T* find_first() const {
+    T* found = nullptr;
+    for_each_object([&](SceneObject& o) {
+      if (!found && o.active_in_hierarchy())
+        if (auto* t = o.get_component<T>()) found = t;
+    });
+    return found;
+  }
+  // Visits every object (active or not) depth first, kept objects first, then scenes.
+  void for_each_object(const std::function<void(SceneObject&)>& fn) const;
+  const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
+
+  // --- Tasks (components call these through their own start_task / stop_task).
+  void start_task(Component& owner, std::string name, Task task);
+  void stop_task(Component& owner, std::string_view name);
+  void stop_all_tasks(Component& owner);
+  bool task_running(const Component& owner, std::string_view name) const;
+  size_t task_count() const;
+
+  // --- Used by the content builder and the systems.
+  void attach_component(SceneObject& object, std::unique_ptr<Component> component);
+  uint64_t next_transform_stamp() { return ++transform_epoch_; }
+  // Calls on_create / on_enable for the components of freshly built objects, in scene order.
+  void activate_built(const std::vector<SceneObject*>& roots);
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend struct TaskWait;
+  void flush_starts();
+  void physics_step();
+  void resume_tasks(bool physics);
+  void resume(TaskRecord& rec);
+  void flush_removals();
+  void switch_scene();
+  void build_scene(const std::shared_ptr<const CompiledFile>& file, const std::string& name, int index);
+  void destroy_object(SceneObject& object);
+  void component_became_live(Component& c);
+  void component_became_dead(Component& c);
+  void drop_tasks_of(const Component& c);
+  std::vector<Component*> live_started_components() const;
+  void adopt(SceneObject& root, int slot);
+  void reap_tasks();
+  void tear_down_scenes();
+
+  ContentLibrary& content_;
+  DebugLog& log_;
+  InputState input_;
+  Random random_;
+  PreferenceStore* prefs_ = nullptr;
+  WallClock* clock_ = nullptr;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+  double time_ = 0.0, unscaled_time_ = 0.0, delta_time_ = 0.0, unscaled_delta_ = 0.0;
+  double fixed_dt_ = 0.02, accumulator_ = 0.0;
+  float time_scale_ = 1.0f;
+  uint64_t frame_ = 0;
+  FramePhase phase_ = FramePhase::idle;
+
+  std::vector<std::shared_ptr<SceneObject>> roots_;
+  uint64_t next_object_id_ = 1;
+  uint64_t transform_epoch_ = 0;
+  std::vector<std::weak_ptr<SceneObject>> removals_;
+  std::vector<std::pair<std::weak_ptr<SceneObject>, Component*>> pending_starts_;
+
+  std::vector<std::unique_ptr<TaskRecord>> tasks_;
+  uint64_t next_task_seq_ = 1;
+
+  std::string scene_name_;
+  int scene_index_ = -1;
+  int scene_slot_ = 0;
+  nlohmann::json scene_settings_ = nlohmann::json::object();
+  struct PendingScene {
+    std::string name;
+    uint64_t asked_in_frame;
+  };
+  std::optional<PendingScene> pending_scene_;
+};
+
+}  // namespace qv
