@@ -96,6 +96,10 @@ class Runtime {
     for (const auto& s : systems_) fn(*s);
   }
 
+  // --- The screen, in pixels (the window's drawable size, or the runner's --screen).
+  Vec2 screen_size() const { return screen_size_; }
+  void set_screen_size(Vec2 pixels) { screen_size_ = pixels; }
+
   // --- Time.
   double time() const { return time_; }                  // game seconds since the runtime began
   double unscaled_time() const { return unscaled_time_; }
@@ -204,6 +208,7 @@ class Runtime {
   double time_ = 0.0, unscaled_time_ = 0.0, delta_time_ = 0.0, unscaled_delta_ = 0.0;
   double fixed_dt_ = 0.02, accumulator_ = 0.0;
   float time_scale_ = 1.0f;
+  Vec2 screen_size_{1920.0f, 1080.0f};
   uint64_t frame_ = 0;
   FramePhase phase_ = FramePhase::idle;
 
