@@ -20,13 +20,15 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("quivorn ") + QV_VERSION);
   AppOptions options;
   app.add_option("--content", options.content_dir, "Folder with the game's scenes, templates, art and sounds");
-  app.add_option("--store", options.store_path, "Preference store file (default: $QUIVORN_STORE, then ~/.local/share/quivorn/prefs.sqlite)");
+  app.add_option("--store", options.store_path, "Preference store file (default: $QUIVORN_STORE, then ~/.local/share/quivorn/prefs.sqlite; sim: a fresh store in memory)");
   app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
   add_sim_command(app, options);
   add_store_command(app, options);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& e) {
+    return e.get_exit_code();
   } catch (const CLI::ParseError& e) {
     // Usage errors exit with 2 so scripts can tell them from a failed run.
     const int code = app.exit(e);

@@ -1,0 +1,98 @@
+// `quivorn sim`: runs a scene headless with a scripted input timeline and prints a report.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/AppOptions.h"
+#include "game/HeadlessSession.h"
+#include "platform/core/HeadlessRun.h"
+
+namespace qv::app {
+
+namespace {
+
+struct SimArgs {
+  std::string scene;
+  std::string input;
+  std::string report;
+  std::string screen = "1920x1080";
+  double until = 10.0;
+  double frame_dt = 1.0 / 60.0;
+};
+
+bool parse_screen(const std::string& text, Vec2& out) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  const char* b = text.data();
+  auto r1 = std::from_chars(b, b + x, w);
+  auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
+  if (r1.ec != std::errc{} || r1.ptr != b + x || r2.ec != std::errc{} || r2.ptr != b + text.size()) return false;
+  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+  out = {static_cast<float>(w), static_cast<float>(h)};
+  return true;
+}
+
+int run_sim(const SimArgs& args, const AppOptions& options) {
+  game::SessionOptions so;
+  so.content_dir = options.content_dir.empty() ? default_content_dir() : options.content_dir;
+  so.echo_log = !options.quiet;
+  if (!options.store_path.empty()) so.store_file = options.store_path;
+  if (!parse_screen(args.screen, so.screen)) {
+    std::fprintf(stderr, "quivorn sim: --screen wants WIDTHxHEIGHT in pixels, e.g. 1920x1080 (got \"%s\")\n", args.screen.c_str());
+    return 2;
+  }
+  if (!(args.until >= 0.0 && args.until <= 3600.0)) {
+    std::fprintf(stderr, "quivorn sim: --until must be between 0 and 3600 seconds\n");
+    return 2;
+  }
+  if (!(args.frame_dt > 0.0 && args.frame_dt <= 0.25)) {
+    std::fprintf(stderr, "quivorn sim: --frame-dt must be above 0 and at most 0.25 seconds\n");
+    return 2;
+  }
+  try {
+    if (!args.input.empty()) so.timeline = InputTimeline::load(args.input, {"ad"});
+    game::HeadlessSession session(std::move(so));
+    session.runtime().load_scene_now(args.scene);
+    run_for(session.runtime(), args.until, args.frame_dt);
+    const std::string text = session.report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (args.report.empty()) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    } else {
+      std::ofstream out(args.report, std::ios::binary | std::ios::trunc);
+      out << text;
+      if (!out.flush()) {
+        std::fprintf(stderr, "quivorn sim: cannot write the report to %s\n", args.report.c_str());
+        return 1;
+      }
+    }
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "quivorn sim: %s\n", e.what());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void add_sim_command(CLI::App& app, AppOptions& options) {
+  auto args = std::make_shared<SimArgs>();
+  CLI::App* sim = app.add_subcommand("sim", "Run a scene without a window and print a JSON report of what happened");
+  sim->add_option("--scene", args->scene, "Scene to run, by name (see content/build.json)")->required();
+  sim->add_option("--input", args->input, "JSON timeline of player actions");
+  sim->add_option("--until", args->until, "Seconds to run, counted from the start")->capture_default_str();
+  sim->add_option("--frame-dt", args->frame_dt, "Duration of one frame in seconds")->capture_default_str();
+  sim->add_option("--screen", args->screen, "Screen size in pixels, WIDTHxHEIGHT")->capture_default_str();
+  sim->add_option("--report", args->report, "Write the report to this file instead of stdout");
+  // Options of the whole program may also follow the subcommand.
+  sim->add_option("--content", options.content_dir, "Folder with the game's content");
+  sim->add_option("--store", options.store_path, "Preference store file (default: a fresh store in memory)");
+  sim->add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
+  sim->callback([args, &options] {
+    const int code = run_sim(*args, options);
+    if (code != 0) throw CLI::RuntimeError(code);
+  });
+}
+
+}  // namespace qv::app

@@ -1,0 +1,63 @@
+#include "game/HeadlessSession.h"
+
+#include "game/GameTypes.h"
+#include "platform/core/Camera.h"
+#include "platform/core/HeadlessRun.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
+
+namespace qv::game {
+
+namespace {
+// A fixed calendar start, so reports that mention dates are the same on every run.
+constexpr auto kSessionEpoch = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
+
+// Moves the session's calendar along with the run, so "five days from now" means the same in
+// every run of the same timeline.
+class CalendarFollower final : public EngineSystem {
+ public:
+  explicit CalendarFollower(ManualClock& clock) : clock_(clock) {}
+  void poll_input(Runtime& rt) override {
+    clock_.set(WallClock::time_point{kSessionEpoch} +
+               std::chrono::duration_cast<WallClock::time_point::duration>(std::chrono::duration<double>(rt.unscaled_time())));
+  }
+
+ private:
+  ManualClock& clock_;
+};
+}  // namespace
+
+HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::time_point{kSessionEpoch}) {
+  register_game_types(registry_);
+  log_.set_echo(options.echo_log);
+  content_ = std::make_unique<ContentLibrary>(registry_, options.content_dir, std::vector<std::filesystem::path>{QV_GENERATED_DIR});
+  if (options.store_file) {
+    prefs_ = SqliteStore::open(*options.store_file, [this](std::string_view line) { log_.write(line); });
+  } else {
+    prefs_ = std::make_unique<MemoryStore>();
+  }
+  runtime_ = std::make_unique<Runtime>(*content_, log_);
+  runtime_->set_prefs(prefs_.get());
+  runtime_->set_wall_clock(&clock_);
+  runtime_->add_system(std::make_unique<CalendarFollower>(clock_));
+  runtime_->set_screen_size(options.screen);
+  if (options.timeline) {
+    auto input = std::make_unique<TimelineInput>(std::move(*options.timeline));
+    input->set_world_to_screen([](const Runtime& rt, Vec2 world) -> std::optional<Vec2> {
+      if (const Camera* cam = Camera::main_camera(rt)) return cam->world_to_screen(world, rt.screen_size());
+      return std::nullopt;
+    });
+    timeline_ = input.get();
+    runtime_->add_system(std::move(input));
+  }
+}
+
+HeadlessSession::~HeadlessSession() = default;
+
+nlohmann::json HeadlessSession::report() const {
+  nlohmann::json out = build_report(*runtime_);
+  out["store"] = prefs_->to_json();
+  return out;
+}
+
+}  // namespace qv::game

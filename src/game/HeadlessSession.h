@@ -1,0 +1,56 @@
+#pragma once
+// Everything one headless run of the game needs, wired together: the type table, the content
+// library, the log, a preference store, the runtime and its headless systems. The runner, the
+// screenshot tool and tests build one of these.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Clock.h"
+#include "platform/core/ContentLibrary.h"
+#include "platform/core/InputTimeline.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace qv {
+class PreferenceStore;
+}
+
+namespace qv::game {
+
+struct SessionOptions {
+  std::filesystem::path content_dir;
+  std::optional<std::filesystem::path> store_file;  // none: a fresh store in memory
+  bool echo_log = true;
+  Vec2 screen{1920.0f, 1080.0f};
+  std::optional<InputTimeline> timeline;
+};
+
+class HeadlessSession {
+ public:
+  explicit HeadlessSession(SessionOptions options);
+  ~HeadlessSession();
+
+  Runtime& runtime() { return *runtime_; }
+  DebugLog& log() { return log_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  ContentLibrary& content() { return *content_; }
+  TimelineInput* timeline() { return timeline_; }
+
+  // The report of the run so far, with the store's section.
+  nlohmann::json report() const;
+
+ private:
+  TypeRegistry registry_;
+  DebugLog log_;
+  std::unique_ptr<ContentLibrary> content_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  ManualClock clock_;
+  std::unique_ptr<Runtime> runtime_;
+  TimelineInput* timeline_ = nullptr;
+};
+
+}  // namespace qv::game
