@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "support/TempContent.h"
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// Runs the quivorn executable with the arguments (already shell-quoted where needed).
+Result run(const std::string& args) {
+  const std::string cmd = std::string("'") + QV_APP_PATH + "' " + args + " 2>/dev/null";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kContent = std::string("--content '") + QV_SOURCE_DIR + "/content'";
+
+TEST(Sim, TheSameArgumentsGiveAByteIdenticalReport) {
+  qv::test::TempContent tmp;
+  tmp.write("input.json", R"({"events": [{"t": 0.5, "pointer": "down", "screen": [100, 200]}, {"t": 0.7, "pointer": "up"}, {"t": 1, "key": "back"}]})");
+  const std::string args = "sim -q --scene Demo --until 2.5 " + kContent + " --input '" + (tmp.dir() / "input.json").string() + "'";
+  const Result a = run(args), b = run(args);
+  ASSERT_EQ(a.code, 0);
+  ASSERT_EQ(b.code, 0);
+  EXPECT_FALSE(a.out.empty());
+  EXPECT_EQ(a.out, b.out);
+  for (const char* section : {"\"scene\"", "\"time\"", "\"frames\"", "\"store\"", "\"log\"", "\"sounds\"", "\"objects\""})
+    EXPECT_NE(a.out.find(section), std::string::npos) << section;
+  EXPECT_NE(a.out.find("Doomed: removed at 1.00"), std::string::npos);
+}
+
+TEST(Sim, BadArgumentsScenesAndInputFilesExitWithTwo) {
+  qv::test::TempContent tmp;
+  tmp.write("bad.json", R"({"events": [{"t": "soon", "pointer": "down"}]})");
+  tmp.write("notjson.json", "{{{");
+  const std::vector<std::string> cases = {
+      "sim -q --scene NoSuchScene " + kContent,
+      "sim -q " + kContent,  // no scene
+      "sim -q --scene Demo --until forever " + kContent,
+      "sim -q --scene Demo --frame-dt 0 " + kContent,
+      "sim -q --scene Demo --screen 1920by1080 " + kContent,
+      "sim -q --scene Demo " + kContent + " --input '" + (tmp.dir() / "bad.json").string() + "'",
+      "sim -q --scene Demo " + kContent + " --input '" + (tmp.dir() / "notjson.json").string() + "'",
+      "sim -q --scene Demo " + kContent + " --input '" + (tmp.dir() / "missing.json").string() + "'",
+      "sim -q --scene ../../etc/passwd " + kContent,
+      "frobnicate",
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c).code, 2) << c;
+}
+
+TEST(Sim, ReportGoesToTheFileWhenAsked) {
+  qv::test::TempContent tmp;
+  const auto file = tmp.dir() / "report.json";
+  const Result r = run("sim -q --scene Demo --until 0.1 " + kContent + " --report '" + file.string() + "'");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.out.empty());
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("\"scene\": \"Demo\""), std::string::npos);
+}
+
+}  // namespace
