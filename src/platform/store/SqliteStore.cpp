@@ -1,0 +1,503 @@
+#include "platform/store/SqliteStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "platform/store/StoreFiles.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough to ride out another process's commit (the `store` command beside a running game),
+// short enough that a stuck lock only stalls a frame loop briefly before the value is kept in
+// memory instead.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS preferences("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK(type IN ('int','text')),"
+    " int_value INTEGER CHECK(type<>'int' OR (typeof(int_value)='integer'"
+    " AND int_value BETWEEN -2147483648 AND 2147483647)),"
+    " text_value TEXT CHECK(type<>'text' OR typeof(text_value)='text'))";
+
+// Rows of a table made by hand or by another program may break the rules above; such a row
+// reads as absent instead of as a wrapped or converted value.
+#define QV_VALID_ROW                                                                      \
+  "((type='int' AND typeof(int_value)='integer' AND int_value BETWEEN -2147483648 AND " \
+  "2147483647) OR (type='text' AND typeof(text_value)='text'))"
+
+constexpr const char* kSelectOne =
+    "SELECT type, int_value, text_value FROM preferences WHERE key=?1 AND " QV_VALID_ROW;
+constexpr const char* kSelectAll =
+    "SELECT key, type, int_value, text_value FROM preferences WHERE " QV_VALID_ROW " ORDER BY key";
+constexpr const char* kFindInvalid = "SELECT key FROM preferences WHERE NOT " QV_VALID_ROW " ORDER BY key";
+constexpr const char* kUpsert =
+    "INSERT INTO preferences(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)"
+    " ON CONFLICT(key) DO UPDATE SET type=excluded.type, int_value=excluded.int_value,"
+    " text_value=excluded.text_value";
+constexpr const char* kDeleteAll = "DELETE FROM preferences";
+#undef QV_VALID_ROW
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement prepare(sqlite3* db, const char* sql) {
+  if (!db) return nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return Statement(statement);
+}
+
+void bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
+  // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
+  sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                    SQLITE_TRANSIENT);
+}
+
+std::string column_text(sqlite3_stmt* statement, int index) {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+  const int size = sqlite3_column_bytes(statement, index);
+  return bytes ? std::string(bytes, static_cast<size_t>(size)) : std::string();
+}
+
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool present(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(file, ec));
+}
+
+bool any_side_file(const fs::path& file) {
+  for (const auto& side : store_files::side_files(file))
+    if (present(side)) return true;
+  return false;
+}
+
+// Codes that say the file cannot be used right now, not that it is damaged.
+bool is_transient(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Opened {
+  sqlite3* db = nullptr;
+  std::string problem;     // why the file cannot be used, when db is null
+  bool transient = false;  // the problem is a lock, a full disk or a read-only file
+  std::vector<std::string> invalid_keys;
+};
+
+// Runs one statement to its end, collecting the first column of each row. False on error.
+bool run(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
+  Statement statement = prepare(db, sql);
+  if (!statement) return false;
+  for (;;) {
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) return false;
+    if (rows) rows->push_back(column_text(statement.get(), 0));
+  }
+}
+
+// A missing table is fine (it is created once the file passes); one of another shape is not.
+bool has_expected_layout(sqlite3* db, std::string& problem) {
+  Statement info = prepare(db, "SELECT name, pk FROM pragma_table_info('preferences')");
+  if (!info) return false;
+  std::map<std::string, int> columns;
+  while (sqlite3_step(info.get()) == SQLITE_ROW)
+    columns[column_text(info.get(), 0)] = sqlite3_column_int(info.get(), 1);
+  if (columns.empty()) return true;
+  for (const char* name : {"key", "type", "int_value", "text_value"})
+    if (!columns.count(name) && problem.empty()) problem = std::string("no column ") + name;
+  if (problem.empty() && columns["key"] != 1) problem = "key is not the primary key";
+  return problem.empty();
+}
+
+// Empty when the file starts like a database; otherwise what is wrong with it.
+std::string header_problem(const fs::path& file) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("could not be read (") + std::strerror(errno) + ")";
+  char head[sizeof kHeader] = {};
+  const ssize_t got = ::read(fd, head, sizeof head);
+  const int read_error = errno;
+  ::close(fd);
+  if (got < 0) return std::string("could not be read (") + std::strerror(read_error) + ")";
+  if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+    return "is not a database (no SQLite header)";
+  return "";
+}
+
+// Opens the file and proves it readable: integrity check, the shape of our table, a read of
+// every row. SQLite opens most damaged files without complaint and fails only at a query, so
+// nothing short of this tells a good file from a bad one. Until the file has passed, nothing is
+// written to it or its log, so a damaged file is moved aside exactly as it was found.
+Opened open_checked(const fs::path& file) {
+  Opened out;
+  std::error_code ec;
+  const auto status = fs::status(file, ec);
+  if (fs::is_directory(status)) {
+    out.problem = "is a directory, not a store file";
+    return out;
+  }
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    out.problem = "is not a regular file";
+    return out;
+  }
+  // Caught before SQLite sees the file: it would discard side files it cannot make sense of.
+  if (fs::exists(status) && fs::file_size(file, ec) > 0) {
+    out.problem = header_problem(file);
+    if (!out.problem.empty()) return out;
+  }
+
+  sqlite3* db = nullptr;
+  const auto fail = [&](const std::string& what) {
+    out.problem = what + " (" + (db ? sqlite3_errmsg(db) : "out of memory") + ")";
+    out.transient = db && is_transient(sqlite3_extended_errcode(db));
+    sqlite3_close_v2(db);
+    return out;
+  };
+  const auto reject = [&](const std::string& what) {
+    out.problem = what;
+    sqlite3_close_v2(db);
+    return out;
+  };
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    return fail("could not be opened");
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Closing after a failed check must not fold a log into a damaged file.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  std::vector<std::string> verdict;
+  if (!run(db, "PRAGMA quick_check", &verdict)) return fail("could not be read");
+  if (verdict.size() != 1 || verdict.front() != "ok")
+    return reject("failed its integrity check (" + (verdict.empty() ? std::string("no verdict") : verdict.front()) + ")");
+  std::string layout;
+  if (!has_expected_layout(db, layout)) {
+    if (layout.empty()) return fail("could not be read");
+    return reject("has a preference table of another layout (" + layout + ")");
+  }
+  std::vector<std::string> not_tables;
+  if (!run(db, "SELECT name FROM sqlite_schema WHERE name='preferences' AND type<>'table'", &not_tables))
+    return fail("could not be read");
+  if (!not_tables.empty()) return reject("has a preference table of another layout (not a table)");
+  if (!run(db, kCreateTable)) return fail("could not hold the preference table");
+  if (!run(db, "SELECT count(*), sum(length(key)), sum(length(text_value)) FROM preferences"))
+    return fail("could not be read");
+  if (!run(db, kFindInvalid, &out.invalid_keys)) return fail("could not be read");
+
+  // A synced log on every commit: a set is on disk when it returns. Where the file system
+  // cannot hold a log, SQLite keeps its rollback journal, which is just as safe at FULL.
+  if (!run(db, "PRAGMA journal_mode=WAL")) return fail("could not be prepared for writing");
+  if (!run(db, "PRAGMA synchronous=FULL")) return fail("could not be prepared for writing");
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // Fold the log into the file now, so the file itself holds the store: an empty file beside a
+  // good copy can then only mean damage.
+  run(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  out.db = db;
+  return out;
+}
+
+// For a file that is locked or read-only for now: used as it is, without the check, so
+// progress can still be read; writes that fail stay in memory for the run.
+sqlite3* open_unchecked(const fs::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  run(db, "PRAGMA synchronous=FULL");
+  run(db, kCreateTable);
+  return db;
+}
+
+sqlite3* open_in_memory() {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  run(db, kCreateTable);
+  return db;
+}
+
+}  // namespace
+
+struct SqliteStore::Statements {
+  Statement select_one;
+  Statement select_all;
+  Statement upsert;
+};
+
+SqliteStore::SqliteStore(sqlite3* db, fs::path file, bool persistent, WarningSink warn)
+    : db_(db), file_(std::move(file)), persistent_(persistent), warn_(std::move(warn)),
+      statements_(std::make_unique<Statements>()) {}
+
+SqliteStore::~SqliteStore() {
+  statements_.reset();
+  // close_v2 waits for statements that other services still hold on this connection.
+  sqlite3_close_v2(db_);
+}
+
+fs::path SqliteStore::good_copy_path(const fs::path& file) {
+  fs::path good = file;
+  good += ".good";
+  return good;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, WarningSink warn) {
+  const auto say = [&](const std::string& line) {
+    if (warn) warn(line);
+  };
+  const std::string name = file.string();
+  const fs::path good = good_copy_path(file);
+  std::error_code ec;
+  const bool has_good = fs::is_regular_file(good, ec) && fs::file_size(good, ec) > 0 && !ec;
+
+  const auto checked_store = [&](Opened& opened) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(opened.db, file, true, warn));
+    if (!opened.invalid_keys.empty()) {
+      std::string keys;
+      for (const auto& key : opened.invalid_keys) keys += (keys.empty() ? "" : ", ") + in_quotes(key);
+      say("Store: " + name + " holds values that are neither a 32-bit integer nor a text under " + keys +
+          "; they read as absent until set again");
+    }
+    store->refresh_good_copy();
+    return store;
+  };
+  const auto memory_store = [&](const std::string& line) {
+    say(line + "; keeping preferences in memory for this run only");
+    return std::unique_ptr<SqliteStore>(new SqliteStore(open_in_memory(), file, false, warn));
+  };
+
+  std::string damage;  // empty while the file may still be fine
+  const bool exists = present(file);
+  if (exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec && has_good) {
+    // The store always writes its first page at the first open, so an empty file beside a good
+    // copy was cut short, not freshly installed.
+    damage = "is empty";
+  } else if (exists || (!has_good && !any_side_file(file))) {
+    Opened opened = open_checked(file);
+    if (opened.db) return checked_store(opened);
+    if (opened.transient) {
+      if (sqlite3* db = open_unchecked(file)) {
+        say("Store: " + name + " " + opened.problem + "; using it as it is, and values it refuses are kept for this run only");
+        return std::unique_ptr<SqliteStore>(new SqliteStore(db, file, true, warn));
+      }
+      return memory_store("Store: " + name + " " + opened.problem);
+    }
+    if (!exists) return memory_store("Store: " + name + " could not be created (" + opened.problem + ")");
+    damage = opened.problem;
+  }
+
+  // The file is damaged, or missing while its good copy or side files are left.
+  std::string line = "Store: " + name + " " + (damage.empty() ? "was missing" : damage);
+  if (exists || any_side_file(file)) {
+    std::string error;
+    const auto aside = store_files::move_aside(file, error);
+    if (!aside) return memory_store(line + " and could not be moved aside (" + error + ")");
+    line += exists ? "; moved it to " + aside->string() : " but its side files were left; moved them beside " + aside->string();
+  }
+  if (has_good) {
+    std::string error;
+    if (store_files::copy_durably(good, file, error)) {
+      Opened restored = open_checked(file);
+      if (restored.db) {
+        say(line + "; restored the last good copy from " + good.string());
+        return checked_store(restored);
+      }
+      // Only a duplicate of the good copy, which is kept aside below.
+      fs::remove(file, ec);
+      for (const auto& side : store_files::side_files(file)) fs::remove(side, ec);
+      const auto good_aside = store_files::move_aside(good, error);
+      line += "; the last good copy " + good.string() + " " + restored.problem +
+              (good_aside ? ", moved it to " + good_aside->string() : " and could not be moved aside (" + error + ")");
+    } else {
+      line += "; could not restore the last good copy (" + error + ")";
+    }
+  } else {
+    line += "; no good copy to restore";
+  }
+  Opened fresh = open_checked(file);
+  if (!fresh.db) return memory_store(line + "; could not start a fresh store (" + fresh.problem + ")");
+  say(line + "; started a fresh store");
+  return checked_store(fresh);
+}
+
+void SqliteStore::warn_failure(std::string_view line) const {
+  // One line per distinct failure, so a broken disk does not flood the log every frame.
+  if (line == last_failure_) return;
+  last_failure_ = std::string(line);
+  if (warn_) warn_(line);
+}
+
+std::optional<SqliteStore::Value> SqliteStore::read(std::string_view key) const {
+  if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) return kept->second;
+  if (!statements_->select_one) statements_->select_one = prepare(db_, kSelectOne);
+  sqlite3_stmt* statement = statements_->select_one.get();
+  if (!statement) {
+    warn_failure("Store: cannot read " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+    return std::nullopt;
+  }
+  bind_text(statement, 1, key);
+  std::optional<Value> value;
+  const int rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) {
+    if (column_text(statement, 0) == "int")
+      value = static_cast<int32_t>(sqlite3_column_int64(statement, 1));
+    else
+      value = column_text(statement, 2);
+  } else if (rc != SQLITE_DONE) {
+    warn_failure("Store: cannot read " + in_quotes(key) + " from " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+  }
+  sqlite3_reset(statement);
+  return value;
+}
+
+bool SqliteStore::has_key(std::string_view key) const { return read(key).has_value(); }
+
+int32_t SqliteStore::get_int(std::string_view key) const {
+  const auto value = read(key);
+  const auto* number = value ? std::get_if<int32_t>(&*value) : nullptr;
+  return number ? *number : 0;
+}
+
+std::string SqliteStore::get_text(std::string_view key) const { return get_text(key, ""); }
+
+std::string SqliteStore::get_text(std::string_view key, std::string_view fallback) const {
+  auto value = read(key);
+  auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  return text ? std::move(*text) : std::string(fallback);
+}
+
+void SqliteStore::set_int(std::string_view key, int32_t value) { write(key, value); }
+
+void SqliteStore::set_text(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+
+bool SqliteStore::store_row(std::string_view key, const Value& value, std::string& error) {
+  if (!statements_->upsert) statements_->upsert = prepare(db_, kUpsert);
+  sqlite3_stmt* statement = statements_->upsert.get();
+  if (!statement) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  bind_text(statement, 1, key);
+  if (const auto* number = std::get_if<int32_t>(&value)) {
+    bind_text(statement, 2, "int");
+    sqlite3_bind_int64(statement, 3, *number);
+    sqlite3_bind_null(statement, 4);
+  } else {
+    bind_text(statement, 2, "text");
+    sqlite3_bind_null(statement, 3);
+    bind_text(statement, 4, std::get<std::string>(value));
+  }
+  const bool ok = sqlite3_step(statement) == SQLITE_DONE;
+  if (!ok) error = sqlite3_errmsg(db_);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return ok;
+}
+
+void SqliteStore::write(std::string_view key, Value value) {
+  if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) unsaved_.erase(kept);
+  std::string error;
+  if (!store_row(key, value, error)) {
+    warn_failure("Store: cannot save to " + file_.string() + " (" + error + "); keeping " + in_quotes(key) +
+                 " and any later failed values for this run only");
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    return;
+  }
+  if (unsaved_.empty()) return;
+  for (auto it = unsaved_.begin(); it != unsaved_.end();)
+    it = store_row(it->first, it->second, error) ? unsaved_.erase(it) : std::next(it);
+  if (unsaved_.empty() && warn_) {
+    warn_("Store: saving to " + file_.string() + " works again; the values kept in memory are saved");
+    last_failure_.clear();
+  }
+}
+
+nlohmann::json SqliteStore::to_json() const {
+  nlohmann::json out = nlohmann::json::object();
+  if (!statements_->select_all) statements_->select_all = prepare(db_, kSelectAll);
+  if (sqlite3_stmt* statement = statements_->select_all.get()) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      const std::string key = column_text(statement, 0);
+      if (column_text(statement, 1) == "int")
+        out[key] = {{"type", "int"}, {"value", static_cast<int32_t>(sqlite3_column_int64(statement, 2))}};
+      else
+        out[key] = {{"type", "text"}, {"value", column_text(statement, 3)}};
+    }
+    if (rc != SQLITE_DONE) warn_failure("Store: cannot list " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+    sqlite3_reset(statement);
+  } else {
+    warn_failure("Store: cannot list " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+  }
+  for (const auto& [key, value] : unsaved_) {
+    if (const auto* number = std::get_if<int32_t>(&value))
+      out[key] = {{"type", "int"}, {"value", *number}};
+    else
+      out[key] = {{"type", "text"}, {"value", std::get<std::string>(value)}};
+  }
+  return out;
+}
+
+void SqliteStore::reset() {
+  unsaved_.clear();
+  if (!run(db_, kDeleteAll)) {
+    warn_failure("Store: cannot remove the keys of " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+    return;
+  }
+  refresh_good_copy();
+}
+
+void SqliteStore::refresh_good_copy() {
+  if (!persistent_) return;
+  const fs::path good = good_copy_path(file_);
+  fs::path temporary = good;
+  temporary += ".tmp";
+  std::error_code ec;
+  // Our own leftover from a copy that a kill interrupted; the good copy itself is untouched.
+  fs::remove(temporary, ec);
+  std::string error;
+  Statement vacuum = prepare(db_, "VACUUM INTO ?1");
+  bool ok = vacuum != nullptr;
+  if (ok) {
+    bind_text(vacuum.get(), 1, temporary.string());
+    ok = sqlite3_step(vacuum.get()) == SQLITE_DONE;
+  }
+  if (!ok) error = sqlite3_errmsg(db_);
+  vacuum.reset();
+  ok = ok && store_files::sync_file(temporary, error) && store_files::replace_with(temporary, good, error);
+  if (!ok) {
+    fs::remove(temporary, ec);
+    warn_failure("Store: cannot refresh the good copy " + good.string() + " (" + error + ")");
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+// Where the preference store lives on this machine.
+
+#include <filesystem>
+#include <string_view>
+
+namespace qv {
+
+// The flag's value when it is non-empty, else $QUIVORN_STORE when set and non-empty, else
+// $XDG_DATA_HOME/quivorn/prefs.sqlite (an absolute XDG_DATA_HOME only, as the XDG rules ask),
+// else ~/.local/share/quivorn/prefs.sqlite. A flag or variable naming an existing folder means
+// prefs.sqlite inside it, so `--store ~/saves` never has the folder taken for a damaged store.
+// Creates the containing folder; when that fails the path is still returned and opening the
+// store reports the problem.
+std::filesystem::path default_store_path(std::string_view flag_value);
+
+}  // namespace qv

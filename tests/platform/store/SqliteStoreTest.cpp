@@ -1,0 +1,143 @@
+// The on-disk store across runs: what survives a restart, what it shares, what it does when the
+// disk refuses a write or a hand-made table holds values the game cannot read.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/store/SqliteStore.h"
+
+namespace qv {
+namespace {
+
+using ::testing::HasSubstr;
+
+class SqliteStoreTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SqliteStore> open() {
+    return SqliteStore::open(file_, [this](std::string_view line) { warnings_.emplace_back(line); });
+  }
+  static void exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
+  }
+
+  test::TempFolder folder_;
+  std::filesystem::path file_ = folder_ / "prefs.sqlite";
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(SqliteStoreTest, EveryValueAndTypeSurvivesAReopen) {
+  {
+    auto store = open();
+    store->set_int("Coins", 200);
+    store->set_text("Player", "Pemla");
+    store->set_int("Level3", 2);
+    store->set_text("Level3", "typed over");
+    store->set_text("SOUND", "");
+  }
+  auto store = open();
+  EXPECT_EQ(store->to_json(), (nlohmann::json{{"Coins", {{"type", "int"}, {"value", 200}}},
+                                              {"Level3", {{"type", "text"}, {"value", "typed over"}}},
+                                              {"Player", {{"type", "text"}, {"value", "Pemla"}}},
+                                              {"SOUND", {{"type", "text"}, {"value", ""}}}}));
+  EXPECT_TRUE(store->has_key("SOUND"));
+  EXPECT_TRUE(store->persistent());
+  EXPECT_TRUE(std::filesystem::is_regular_file(SqliteStore::good_copy_path(file_)));
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(SqliteStoreTest, OtherServicesTablesShareTheFileAndOutliveAReset) {
+  {
+    auto store = open();
+    store->set_int("Coins", 200);
+    exec(store->handle(), "CREATE TABLE outbox(event TEXT); INSERT INTO outbox VALUES('LevelWon')");
+    store->reset();
+  }
+  auto store = open();
+  EXPECT_FALSE(store->has_key("Coins"));
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(store->handle(), "SELECT count(*) FROM outbox", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+  sqlite3_finalize(count);
+}
+
+TEST_F(SqliteStoreTest, ResetAlsoEmptiesTheGoodCopySoARestoreCannotBringKeysBack) {
+  {
+    auto store = open();
+    store->set_int("Coins", 200);
+  }
+  open()->reset();  // this open copied Coins into the good copy first
+  test::TempFolder::write(file_, "scribbled over");
+  auto store = open();
+  EXPECT_FALSE(store->has_key("Coins"));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], HasSubstr("restored the last good copy"));
+}
+
+TEST_F(SqliteStoreTest, AWriteTheDiskRefusesIsKeptForTheRunAndSavedWithTheNextWrite) {
+  auto store = open();
+  sqlite3_busy_timeout(store->handle(), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  exec(other, "BEGIN EXCLUSIVE");
+
+  store->set_int("Coins", 250);
+  store->set_int("Coins", 260);  // the same failure is reported once
+  EXPECT_EQ(store->get_int("Coins"), 260);
+  EXPECT_TRUE(store->has_key("Coins"));
+  EXPECT_FALSE(store->all_saved());
+  EXPECT_EQ(store->to_json()["Coins"]["value"], 260);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], HasSubstr(file_.string()));
+  EXPECT_THAT(warnings_[0], HasSubstr("\"Coins\""));
+
+  exec(other, "COMMIT");
+  sqlite3_close(other);
+  store->set_text("Player", "Dogro");
+  EXPECT_TRUE(store->all_saved());
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_THAT(warnings_[1], HasSubstr("works again"));
+
+  store.reset();
+  store = open();
+  EXPECT_EQ(store->get_int("Coins"), 260);
+  EXPECT_EQ(store->get_text("Player"), "Dogro");
+}
+
+TEST_F(SqliteStoreTest, RowsThatBreakTheTypesOfAHandMadeTableReadAsAbsent) {
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    exec(db,
+         "CREATE TABLE preferences(key TEXT PRIMARY KEY, type TEXT, int_value INTEGER, text_value TEXT);"
+         "INSERT INTO preferences VALUES('Coins', 'int', 5000000000, NULL);"
+         "INSERT INTO preferences VALUES('Level1', 'int', 'three', NULL);"
+         "INSERT INTO preferences VALUES('MUSIC', 'bool', 1, 'ON');"
+         "INSERT INTO preferences VALUES('Player', 'text', NULL, 'Dogro');"
+         "INSERT INTO preferences VALUES('SOUND', 'text', NULL, NULL);");
+    sqlite3_close(db);
+  }
+  auto store = open();
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], HasSubstr(file_.string()));
+  EXPECT_THAT(warnings_[0], HasSubstr("\"Coins\", \"Level1\", \"MUSIC\", \"SOUND\""));
+  for (const char* key : {"Coins", "Level1", "MUSIC", "SOUND"}) {
+    EXPECT_FALSE(store->has_key(key)) << key;
+    EXPECT_EQ(store->get_int(key), 0) << key;
+    EXPECT_EQ(store->get_text(key, "fallback"), "fallback") << key;
+  }
+  EXPECT_EQ(store->get_text("Player"), "Dogro");
+  EXPECT_EQ(store->to_json().size(), 1u);
+
+  store->set_int("Coins", 200);
+  EXPECT_EQ(store->get_int("Coins"), 200);
+  EXPECT_TRUE(store->all_saved());
+}
+
+}  // namespace
+}  // namespace qv
