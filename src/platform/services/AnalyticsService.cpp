@@ -219,7 +219,8 @@ AnalyticsStatus AnalyticsService::record_event(std::string_view name, const Anal
     if (s == AnalyticsStatus::recorded && timed) open_timed_[std::string(name)] = to_unix_ms(clock_.now());
     call["status"] = to_string(s);
     if (s != AnalyticsStatus::recorded) log_.write("Analytics: event \"" + std::string(name) + "\" not recorded: " + std::string(to_string(s)));
-    else if (verbose()) log_.write("Analytics: recorded \"" + std::string(name) + "\" with " + std::to_string(params.size()) + " parameters");
+    else if (verbose()) log_.write("Analytics: recorded \"" + std::string(name) + "\" with " + std::to_string(params.size()) +
+                                  (params.size() == 1 ? " parameter" : " parameters"));
   }
   note(std::move(call));
   return s;

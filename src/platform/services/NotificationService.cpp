@@ -10,6 +10,8 @@ namespace {
 constexpr size_t max_text_bytes = 4096;
 // Displayed notifications kept for status queries; older ones are forgotten as a tray would.
 constexpr int max_displayed = 50;
+// Calls kept for the report: far more than a session makes; the oldest go first.
+constexpr size_t max_calls = 10000;
 
 const char* channels_sql =
     "CREATE TABLE IF NOT EXISTS notification_channels (id TEXT PRIMARY KEY, name TEXT NOT NULL, "
@@ -65,6 +67,7 @@ NotificationService::NotificationService(sqlite3* db, WallClock& clock, DebugLog
 
 void NotificationService::note(nlohmann::json call) {
   call["at"] = utc_text(to_unix_ms(clock_.now()));
+  if (calls_.size() >= max_calls) calls_.erase(calls_.begin(), calls_.begin() + max_calls / 10);
   calls_.push_back(std::move(call));
 }
 

@@ -101,7 +101,18 @@ std::optional<SettingsSource::Found> SettingsSource::find(const std::vector<std:
   }
   if (!file_json_.is_object()) return std::nullopt;
   nlohmann::json::json_pointer ptr{std::string(pointer)};
-  if (!file_json_.contains(ptr)) return std::nullopt;
+  if (!file_json_.contains(ptr)) {
+    // "ads": 5 would hide every ad setting; say so once rather than ignore it quietly.
+    for (auto up = ptr.parent_pointer(); !up.empty(); up = up.parent_pointer()) {
+      if (!file_json_.contains(up)) continue;
+      const auto& section = file_json_.at(up);
+      if (!section.is_object() && reported_.insert(up.to_string()).second)
+        log_.write("Settings: " + file_.string() + " at " + up.to_string() + ": expected an object, found " +
+                   type_name(section) + "; the settings under it are ignored");
+      break;
+    }
+    return std::nullopt;
+  }
   const auto& v = file_json_.at(ptr);
   if (v.is_null()) return std::nullopt;
   return Found{v, file_.string() + " at " + std::string(pointer), false};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ class SettingsSource {
   DebugLog& log_;
   nlohmann::json file_json_;
   bool shared_ = false;
+  mutable std::set<std::string> reported_;
 };
 
 }  // namespace qv

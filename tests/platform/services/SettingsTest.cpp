@@ -84,6 +84,7 @@ TEST_F(SettingsTest, BadValuesNameTheirPlaceAndKeepTheDefault) {
            {R"({"ads": {"rewarded_unit": "same", "interstitial_unit": "same"}})", {}, "both \"same\""},
            {R"({"ads": {"application_id": ""}})", {}, "an ad id must be 1 to 200 characters"},
            {"[1, 2]", {}, "the top level must be an object, found array"},
+           {R"({"ads": "always"})", {}, "settings.json at /ads: expected an object, found string"},
            {"{\n  \"ads\": {\n    \"fill\": always\n  }\n}", {}, "is not valid JSON (error at line 3, column 13)"}}) {
     SCOPED_TRACE(c.message);
     log_.clear();
