@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/AppOptions.h"
+#include "app/ServicesCommands.h"
 
 namespace qv::app {
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
   add_sim_command(app, options);
   add_store_command(app, options);
+  add_notifications_command(app, options);
+  add_analytics_command(app, options);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
