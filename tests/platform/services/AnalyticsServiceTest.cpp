@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/AnalyticsSettings.h"
@@ -90,6 +93,28 @@ TEST_F(AnalyticsServiceTest, OutboxSurvivesReopenAndNewRunsAppend) {
   EXPECT_EQ(rows[1]["session"], 1);
   EXPECT_EQ(rows[3]["name"], "Level Ended");
   EXPECT_EQ(rows[3]["session"], 2);
+}
+
+// Nothing is held back in memory: a process killed right after a call returns has it stored.
+TEST_F(AnalyticsServiceTest, RecordedCallsSurviveAKilledProcess) {
+  db_.close();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(db_.file().c_str(), &db);
+    AnalyticsService a(db, clock_, log_);
+    a.start(game_options, key);
+    a.record_event("Level Ended Event Params Timed", {{"Level", "Level2"}, {"Enemies Remaining", "1"}}, true);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  db_.reopen();
+  const auto rows = outbox();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1]["params"].dump(), R"({"Level":"Level2","Enemies Remaining":"1"})");
 }
 
 TEST_F(AnalyticsServiceTest, WithoutAUsableKeyItIsDisabledAndTheGameGoesOn) {
