@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Camera.h"
+#include "platform/core/ContentLibrary.h"
 #include "platform/core/EngineTypes.h"
+#include "platform/core/Runtime.h"
 #include "support/TempContent.h"
 
 namespace qv {
