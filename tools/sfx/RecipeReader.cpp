@@ -16,6 +16,8 @@ using nlohmann::json;
 
 // Longest clip a recipe may ask for; anything longer is a typo, not a sound effect.
 constexpr double kMaxSeconds = 60.0;
+// Each step is looked up on every synthesis tick; a longer list is a generated file gone wrong.
+constexpr size_t kMaxArpeggioSteps = 64;
 
 std::string type_name(const json& v) {
   if (v.is_null()) return "null";
@@ -102,7 +104,7 @@ class Node {
   }
 
   uint64_t seed() const {
-    if (!value_.is_number_integer() || (value_.is_number_integer() && !value_.is_number_unsigned()))
+    if (!value_.is_number_unsigned())
       fail("expected a whole number 0 or more, got " + (value_.is_number() ? format_number(value_.get<double>()) : type_name(value_)));
     return value_.get<uint64_t>();
   }
@@ -172,6 +174,8 @@ EffectRecipe parse_effect(const Node& n, bool instrument) {
   if (n.has("arpeggio")) {
     const Node a = n.child("arpeggio");
     if (!a.value().is_array()) a.fail("expected an array of {\"at\", \"semitones\"}, got " + type_name(a.value()));
+    if (a.value().size() > kMaxArpeggioSteps)
+      a.fail("has " + std::to_string(a.value().size()) + " steps, at most " + std::to_string(kMaxArpeggioSteps));
     for (size_t i = 0; i < a.value().size(); ++i) {
       const Node step = a.item(i);
       step.expect_object({"at", "semitones"});
