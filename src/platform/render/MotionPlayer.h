@@ -1,0 +1,67 @@
+#pragma once
+// Plays the keyframed states of its `motion` on its object and named children, and moves between
+// states on its boolean parameters (see MotionGraph.h for the content).
+//
+// play(), set_bool() may be called from any hook; the change shows in the same frame, because
+// MotionSystem updates every player in the late phase, after the frame steps and tasks. That
+// update advances the state by the frame's scaled time (a time scale of 0 holds it), takes at
+// most one transition, and writes the state's values to the targets.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/MotionGraph.h"
+
+namespace qv {
+
+class MotionPlayer : public Component {
+ public:
+  MotionGraphHandle motion;
+  float speed = 1.0f;
+  bool play_on_start = true;  // enter the initial state when created
+
+  static void describe(TypeBuilder<MotionPlayer>& t) {
+    t.field("motion", &MotionPlayer::motion)
+        .field("speed", &MotionPlayer::speed)
+        .field("play_on_start", &MotionPlayer::play_on_start)
+        .method("Play", &MotionPlayer::play_by_name)
+        .method("SetTrue", &MotionPlayer::set_true)
+        .method("SetFalse", &MotionPlayer::set_false);
+  }
+
+  // Starts the state from its beginning, also when it is already playing. An unknown name is
+  // logged and changes nothing; returns whether the state exists.
+  bool play(const std::string& state);
+  // An unknown parameter is logged and changes nothing.
+  void set_bool(const std::string& parameter, bool value);
+  bool get_bool(const std::string& parameter) const;
+
+  // The current state's name, or "" before any state.
+  std::string state() const;
+  float state_time() const { return time_; }
+  // A state that does not loop has reached its end.
+  bool finished() const;
+
+  // Called by MotionSystem once per frame with the frame's scaled duration.
+  void advance(double dt);
+
+  void on_create() override;
+
+ private:
+  void play_by_name(const std::string& s) { play(s); }
+  void set_true(const std::string& p) { set_bool(p, true); }
+  void set_false(const std::string& p) { set_bool(p, false); }
+  void enter(int state);
+  void apply_pose();
+  SceneObject* target_of(const std::string& path);
+  void warn_once(const std::string& what);
+
+  int state_ = -1;
+  float time_ = 0.0f;
+  bool fresh_ = false;  // entered since the last update: show time 0 before advancing
+  std::vector<bool> params_;
+  std::vector<std::string> warned_;
+};
+
+}  // namespace qv

@@ -1,0 +1,314 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Camera.h"
+#include "platform/core/ContentLibrary.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/BurstEmitter.h"
+#include "platform/render/LineVisual.h"
+#include "platform/render/PushButton.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/render/SpriteVisual.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/UiPicture.h"
+
+namespace qv {
+
+namespace {
+
+constexpr float kPixelsPerUnit = 100.0f;
+
+uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color to_sdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+enum class WorldKind { sprite, line, particles };
+
+struct WorldItem {
+  int order;
+  WorldKind kind;
+  const Component* component;
+};
+
+}  // namespace
+
+struct RenderSystem::Frame {
+  const Runtime& rt;
+  Vec2 screen;
+  const Camera* camera = nullptr;
+  float upp = 0.0f;  // world units per pixel
+  float cam_rotation = 0.0f;
+  // World point to SDL pixels (y down).
+  SDL_FPoint to_pixels(Vec2 world) const {
+    const Vec2 s = camera->world_to_screen(world, screen);
+    return {s.x, screen.y - s.y};
+  }
+};
+
+RenderSystem::RenderSystem() : RenderSystem(Options{}) {}
+RenderSystem::RenderSystem(Options options) : options_(std::move(options)) {}
+
+RenderSystem::~RenderSystem() { set_target(nullptr); }
+
+void RenderSystem::set_target(SDL_Renderer* renderer) {
+  if (renderer == renderer_) return;
+  recorded_.clear();
+  sprites_.reset();
+  texts_.reset();
+  if (dot_) SDL_DestroyTexture(dot_);
+  dot_ = nullptr;
+  renderer_ = renderer;
+  stats_.sprite_rasterisations = stats_.text_rasterisations = 0;
+  if (renderer_) {
+    sprites_ = std::make_unique<SpriteCache>(renderer_);
+    texts_ = std::make_unique<TextCache>(renderer_, options_.font_dir);
+  }
+}
+
+void RenderSystem::draw(Runtime& rt) { render(rt); }
+
+void RenderSystem::copy(SDL_Texture* t, const SDL_FRect& dst, double angle, const SDL_FPoint* center, SDL_RendererFlip flip, SDL_Color mod) {
+  SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(t, mod.a);
+  SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, center, flip);
+  if (recording_) recorded_.push_back({t, dst, angle, center ? *center : SDL_FPoint{dst.w / 2, dst.h / 2}, flip, mod});
+}
+
+SDL_Texture* RenderSystem::dot_texture() {
+  if (dot_) return dot_;
+  constexpr int n = 32;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f);  // a soft edge over the outer third
+      px[y * (s->pitch / 4) + x] = (static_cast<uint32_t>(a * 255.0f) << 24) | 0xFFFFFFu;
+    }
+  dot_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
+  return dot_;
+}
+
+void RenderSystem::render(const Runtime& rt) {
+  if (!renderer_) return;
+  recorded_.clear();
+  stats_.sprites = stats_.texts = stats_.particles = stats_.lines = 0;
+  Frame f{rt, rt.screen_size()};
+  f.camera = Camera::main_camera(rt);
+  Color bg{0, 0, 0, 1};
+  if (f.camera) {
+    bg = f.camera->background;
+    f.upp = f.camera->units_per_pixel(f.screen);
+    f.cam_rotation = f.camera->object().rotation();
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  const SDL_Color c = to_sdl(bg);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  if (f.camera && f.upp > 0.0f) {
+    warned_no_camera_ = false;
+    draw_world(rt, f);
+  } else if (!warned_no_camera_) {
+    warned_no_camera_ = true;
+    rt.log().write("Render: no main camera in the scene; only the user interface is drawn");
+  }
+  draw_ui(rt, f);
+
+  ++stats_.frames;
+  sprites_->end_frame(stats_.frames);
+  texts_->end_frame(stats_.frames);
+  stats_.sprite_rasterisations = sprites_->rasterisations();
+  stats_.text_rasterisations = texts_->rasterisations();
+}
+
+void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
+  std::vector<WorldItem> items;
+  rt.for_each_object([&](SceneObject& o) {
+    if (!o.active_in_hierarchy() || o.removal_pending()) return;
+    for (const auto& comp : o.components()) {
+      if (!comp->enabled()) continue;
+      const Component* cp = comp.get();
+      if (auto* s = dynamic_cast<const SpriteVisual*>(cp)) items.push_back({s->sorting_order, WorldKind::sprite, cp});
+      else if (auto* l = dynamic_cast<const LineVisual*>(cp)) items.push_back({l->sorting_order, WorldKind::line, cp});
+      else if (auto* e = dynamic_cast<const BurstEmitter*>(cp)) items.push_back({e->sorting_order, WorldKind::particles, cp});
+    }
+  });
+  std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+
+  DebugLog& log = rt.log();
+  const ContentLibrary& content = rt.content();
+  const float W = f.screen.x, H = f.screen.y;
+  auto visible = [&](SDL_FPoint p, float radius) { return p.x + radius >= 0 && p.x - radius <= W && p.y + radius >= 0 && p.y - radius <= H; };
+
+  for (const WorldItem& it : items) {
+    switch (it.kind) {
+      case WorldKind::sprite: {
+        const auto& s = static_cast<const SpriteVisual&>(*it.component);
+        if (s.sprite.empty() || !(s.color.a > 0.0f)) break;
+        const auto natural = sprites_->natural_size(content, s.sprite.path, log);
+        if (!natural) break;
+        Vec2 size = s.size;
+        if (!finite(size) || size.x < 0 || size.y < 0) size = {};
+        if (size.x == 0 && size.y == 0) size = *natural / kPixelsPerUnit;
+        else if (size.x == 0) size.x = size.y * natural->x / natural->y;
+        else if (size.y == 0) size.y = size.x * natural->y / natural->x;
+        const SceneObject& o = s.object();
+        const Vec2 ls = o.lossy_scale();
+        if (!finite(ls)) break;
+        const float w = std::fabs(size.x * ls.x) / f.upp, h = std::fabs(size.y * ls.y) / f.upp;
+        if (!(w >= 0.5f) || !(h >= 0.5f) || w > 1e6f || h > 1e6f) break;
+        const SDL_FPoint p = f.to_pixels(o.position());
+        if (!visible(p, w + h)) break;
+        const bool fx = s.flip_x != (ls.x < 0), fy = s.flip_y != (ls.y < 0);
+        const SpriteTexture* tex = sprites_->get(content, s.sprite.path, w, h, log);
+        if (!tex) break;
+        const float pvx = std::isfinite(s.pivot.x) ? s.pivot.x : 0.5f, pvy = std::isfinite(s.pivot.y) ? s.pivot.y : 0.5f;
+        const SDL_FPoint center{(fx ? 1 - pvx : pvx) * w, (fy ? pvy : 1 - pvy) * h};
+        const SDL_FRect dst{p.x - center.x, p.y - center.y, w, h};
+        const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        copy(tex->texture, dst, -(o.rotation() - f.cam_rotation), &center, static_cast<SDL_RendererFlip>(flip), to_sdl(s.color));
+        ++stats_.sprites;
+        break;
+      }
+      case WorldKind::line: {
+        const auto& l = static_cast<const LineVisual&>(*it.component);
+        if (l.points.size() < 2 || !(l.width > 0.0f) || !std::isfinite(l.width)) break;
+        const float half = std::max(l.width / f.upp * 0.5f, 0.5f);
+        std::vector<SDL_Vertex> v;
+        std::vector<int> idx;
+        const size_t n = l.points.size();
+        v.reserve((n - 1) * 4);
+        idx.reserve((n - 1) * 6);
+        auto lerp = [](Color a, Color b, float t) { return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; };
+        for (size_t i = 0; i + 1 < n; ++i) {
+          const Vec2 wa = l.world_space ? l.points[i] : l.object().transform_point(l.points[i]);
+          const Vec2 wb = l.world_space ? l.points[i + 1] : l.object().transform_point(l.points[i + 1]);
+          if (!finite(wa) || !finite(wb)) continue;
+          const SDL_FPoint a = f.to_pixels(wa), b = f.to_pixels(wb);
+          const Vec2 d = Vec2{b.x - a.x, b.y - a.y}.normalized();
+          if (d.x == 0 && d.y == 0) continue;
+          const Vec2 nrm{-d.y * half, d.x * half};
+          // Extending each piece by half the width closes the gaps at the bends.
+          const Vec2 ext = d * half;
+          const SDL_Color ca = to_sdl(lerp(l.color, l.end_color, static_cast<float>(i) / static_cast<float>(n - 1)));
+          const SDL_Color cb = to_sdl(lerp(l.color, l.end_color, static_cast<float>(i + 1) / static_cast<float>(n - 1)));
+          const int base = static_cast<int>(v.size());
+          const float ax = a.x - (i > 0 ? ext.x : 0), ay = a.y - (i > 0 ? ext.y : 0);
+          const float bx = b.x + (i + 2 < n ? ext.x : 0), by = b.y + (i + 2 < n ? ext.y : 0);
+          v.push_back({{ax + nrm.x, ay + nrm.y}, ca, {0, 0}});
+          v.push_back({{ax - nrm.x, ay - nrm.y}, ca, {0, 0}});
+          v.push_back({{bx - nrm.x, by - nrm.y}, cb, {0, 0}});
+          v.push_back({{bx + nrm.x, by + nrm.y}, cb, {0, 0}});
+          for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+        }
+        if (!v.empty()) {
+          SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+          ++stats_.lines;
+        }
+        break;
+      }
+      case WorldKind::particles: {
+        const auto& e = static_cast<const BurstEmitter&>(*it.component);
+        if (e.particles().empty()) break;
+        SDL_Texture* tex = nullptr;
+        float aspect = 1.0f;
+        if (!e.sprite.empty()) {
+          if (const auto natural = sprites_->natural_size(content, e.sprite.path, log)) {
+            aspect = natural->y / natural->x;
+            const float px = e.size_start / f.upp;
+            if (const SpriteTexture* t = sprites_->get(content, e.sprite.path, px, px * aspect, log)) tex = t->texture;
+          }
+        } else {
+          tex = dot_texture();
+        }
+        if (!tex) break;
+        for (const Particle& p : e.particles()) {
+          const float w = e.size_at(p) / f.upp;
+          if (!(w >= 0.5f)) continue;
+          const SDL_FPoint c = f.to_pixels(p.position);
+          if (!visible(c, w * 2)) continue;
+          const SDL_FRect dst{c.x - w / 2, c.y - w * aspect / 2, w, w * aspect};
+          copy(tex, dst, -p.angle, nullptr, SDL_FLIP_NONE, to_sdl(e.color_at(p)));
+          ++stats_.particles;
+        }
+        break;
+      }
+    }
+  }
+}
+
+void RenderSystem::draw_ui(const Runtime& rt, Frame& f) {
+  const auto items = UiLayout::build(rt, f.screen);
+  DebugLog& log = rt.log();
+  const ContentLibrary& content = rt.content();
+  const float H = f.screen.y;
+  for (const UiItem& it : items) {
+    const float w = it.rect.width(), h = it.rect.height();
+    if (!(w > 0.0f) || !(h > 0.0f)) continue;
+    const SDL_FRect rect{it.rect.x0, H - it.rect.y1, w, h};
+    if (it.picture) {
+      const UiPicture& pic = *it.picture;
+      Color color = pic.color;
+      const SpriteRef* sprite = &pic.sprite;
+      if (it.button) {
+        color = times(color, it.button->look_color());
+        if (const SpriteRef* s = it.button->look_sprite()) sprite = s;
+      }
+      if (color.a > 0.0f) {
+        if (sprite->empty()) {
+          const SDL_Color c = to_sdl(color);
+          SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+          SDL_RenderFillRectF(renderer_, &rect);
+          ++stats_.sprites;
+        } else if (const auto natural = sprites_->natural_size(content, sprite->path, log)) {
+          SDL_FRect dst = rect;
+          if (pic.preserve_aspect) {
+            const float k = std::min(w / natural->x, h / natural->y);
+            dst.w = natural->x * k;
+            dst.h = natural->y * k;
+            dst.x = rect.x + (w - dst.w) / 2;
+            dst.y = rect.y + (h - dst.h) / 2;
+          }
+          if (const SpriteTexture* t = sprites_->get(content, sprite->path, dst.w, dst.h, log)) {
+            copy(t->texture, dst, 0.0, nullptr, SDL_FLIP_NONE, to_sdl(color));
+            ++stats_.sprites;
+          }
+        }
+      }
+    }
+    if (it.text && !it.text->text.empty() && it.text->color.a > 0.0f) {
+      const TextLabel& label = *it.text;
+      TextRequest req;
+      req.text = &label.text;
+      req.pixel_size = static_cast<int>(std::lround(std::clamp(label.font_size * it.scale.y, 1.0f, static_cast<float>(TextCache::kMaxPixelSize))));
+      req.color = label.color;
+      req.bold = label.bold;
+      req.wrap_width = label.wrap ? static_cast<int>(std::lround(w)) : 0;
+      req.align = label.align == TextAlign::left ? 0 : label.align == TextAlign::right ? 2 : 1;
+      if (const TextTexture* t = texts_->get(req, log)) {
+        const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
+        float x = rect.x + (w - tw) / 2, y = rect.y + (h - th) / 2;
+        if (label.align == TextAlign::left) x = rect.x;
+        else if (label.align == TextAlign::right) x = rect.x + w - tw;
+        if (label.vertical_align == TextVerticalAlign::top) y = rect.y;
+        else if (label.vertical_align == TextVerticalAlign::bottom) y = rect.y + h - th;
+        const SDL_FRect dst{std::round(x), std::round(y), tw, th};
+        copy(t->texture, dst, 0.0, nullptr, SDL_FLIP_NONE, SDL_Color{255, 255, 255, channel(label.color.a)});
+        ++stats_.texts;
+      }
+    }
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,86 @@
+#pragma once
+// Draws the loaded scenes into an SDL renderer in the drawing phase: the world through the main
+// camera (sprites, lines and particles by sorting order, then scene order), then every UiLayer
+// on top. It never opens a window: the window, the screenshot tool and tests hand it a renderer
+// (a window's, or a software renderer on a surface for exact pixels without a display). With no
+// renderer it draws nothing, so the headless runner pays nothing for it.
+//
+// draw() only reads the scene; the pictures of sprites and text are cached between frames.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Vec2.h"
+
+namespace qv {
+
+class SpriteCache;
+class TextCache;
+
+struct RenderStats {
+  uint64_t frames = 0;
+  uint64_t sprites = 0;    // drawn in the last frame, world and UI pictures
+  uint64_t texts = 0;      // labels drawn in the last frame
+  uint64_t particles = 0;
+  uint64_t lines = 0;
+  uint64_t sprite_rasterisations = 0;  // since the renderer was set
+  uint64_t text_rasterisations = 0;
+};
+
+// One textured copy as handed to SDL, kept when recording (the benchmark replays them).
+struct DrawCall {
+  SDL_Texture* texture = nullptr;
+  SDL_FRect dst{};
+  double angle = 0.0;
+  SDL_FPoint center{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_Color mod{255, 255, 255, 255};
+};
+
+class RenderSystem final : public EngineSystem {
+ public:
+  struct Options {
+    std::filesystem::path font_dir = "/usr/share/fonts/truetype/dejavu";
+  };
+  RenderSystem();
+  explicit RenderSystem(Options options);
+  ~RenderSystem() override;
+
+  // The renderer to draw into, not owned; null stops drawing. Changing it drops the cached
+  // textures of the old one, so call it before destroying a renderer.
+  void set_target(SDL_Renderer* renderer);
+  SDL_Renderer* target() const { return renderer_; }
+
+  void draw(Runtime& rt) override;
+  // Draws one frame of the scene as it is now into the target (cleared first) at the runtime's
+  // screen size. Does nothing without a target.
+  void render(const Runtime& rt);
+
+  const RenderStats& stats() const { return stats_; }
+  void set_recording(bool on) { recording_ = on; }
+  const std::vector<DrawCall>& recorded() const { return recorded_; }
+
+ private:
+  struct Frame;
+  void draw_world(const Runtime& rt, Frame& f);
+  void draw_ui(const Runtime& rt, Frame& f);
+  void copy(SDL_Texture* t, const SDL_FRect& dst, double angle, const SDL_FPoint* center, SDL_RendererFlip flip, SDL_Color mod);
+  SDL_Texture* dot_texture();
+
+  Options options_;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SpriteCache> sprites_;
+  std::unique_ptr<TextCache> texts_;
+  SDL_Texture* dot_ = nullptr;
+  RenderStats stats_;
+  bool recording_ = false;
+  std::vector<DrawCall> recorded_;
+  bool warned_no_camera_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,19 @@
+#pragma once
+// The drawing and user-interface layer's content types and systems.
+
+#include "platform/core/TypeRegistry.h"
+
+namespace qv {
+
+class Runtime;
+
+// SpriteVisual, LineVisual, UiLayer, UiFrame, UiPicture, TextLabel, PushButton, MotionPlayer,
+// BurstEmitter.
+void register_render_types(TypeRegistry& registry);
+
+// Adds the systems every runtime wants, headless or windowed: MotionSystem (animation and
+// particles), UiInputSystem (pointer routing, attached as the UI hit test) and a RenderSystem
+// with no target (the window or the screenshot tool gives it one).
+void install_render_systems(Runtime& rt);
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+// The rectangle of a user-interface element within its parent's rectangle. The anchors are
+// fractions of the parent (0,0 bottom-left, 1,1 top-right). Along an axis where both anchors
+// are equal the element is `size` long; where they differ it spans the anchors plus `size`
+// (so {0,0}-{1,1} with size {0,0} fills the parent). The object's local position moves the
+// pivot away from its anchored place, and its local scale grows the element and its children
+// about the pivot; both are in canvas units. Elements without a frame take their parent's.
+
+#include "platform/core/TypeRegistry.h"
+
+namespace qv {
+
+class UiFrame : public Component {
+ public:
+  Vec2 anchor_min{0.5f, 0.5f};
+  Vec2 anchor_max{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 size{100.0f, 100.0f};
+
+  static void describe(TypeBuilder<UiFrame>& t) {
+    t.field("anchor_min", &UiFrame::anchor_min)
+        .field("anchor_max", &UiFrame::anchor_max)
+        .field("pivot", &UiFrame::pivot)
+        .field("size", &UiFrame::size);
+  }
+};
+
+}  // namespace qv

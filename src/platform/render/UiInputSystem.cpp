@@ -1,0 +1,53 @@
+#include "platform/render/UiInputSystem.h"
+
+#include "platform/core/Runtime.h"
+#include "platform/render/PushButton.h"
+#include "platform/render/UiLayout.h"
+
+namespace qv {
+
+void UiInputSystem::attach(Runtime& rt) {
+  const Runtime* runtime = &rt;
+  rt.input().set_ui_hit_test([this, runtime](Vec2 p) { return pointer_over_ui(*runtime, p); });
+}
+
+bool UiInputSystem::pointer_over_ui(const Runtime& rt, Vec2 screen) const {
+  const auto items = UiLayout::build(rt, rt.screen_size());
+  return UiLayout::hit(items, screen) != nullptr;
+}
+
+PushButton* UiInputSystem::button_at(const Runtime& rt, Vec2 screen) const {
+  const auto items = UiLayout::build(rt, rt.screen_size());
+  const UiItem* item = UiLayout::hit(items, screen);
+  return item ? UiLayout::button_for(*item) : nullptr;
+}
+
+void UiInputSystem::release(Runtime& rt, bool click) {
+  PushButton* b = held_.get();
+  held_ = {};
+  if (!b) return;
+  b->set_held(false);
+  if (click && b->interactable() && button_at(rt, rt.input().pointer_position()) == b) b->click();
+}
+
+void UiInputSystem::late_frame(Runtime& rt) {
+  const InputState& in = rt.input();
+  // One frame may hold a release and a press. Held after both means the release came first
+  // (it ends the old hold); not held means the press came first (a tap within the frame).
+  const bool down = in.pointer_went_down(), up = in.pointer_went_up(), held = in.pointer_held();
+  if (up && down && held) release(rt, true);
+  if (down) {
+    if (PushButton* old = held_.get()) old->set_held(false);
+    held_ = {};
+    PushButton* b = button_at(rt, in.pointer_position());
+    if (b && b->interactable()) {
+      held_ = Ref<PushButton>(b);
+      b->set_held(true);
+    }
+  }
+  if (up && !(down && held)) release(rt, true);
+  // A held button that was hidden or switched off meanwhile lets go without a click.
+  if (PushButton* b = held_.get(); b && !b->interactable()) release(rt, false);
+}
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+// The pointer's side of the user interface. It answers the game's "is the pointer over a UI
+// element" (InputState's hit test) and turns pointer presses into button clicks: a press on a
+// button holds it (its pressed look), letting go over the same button clicks it, letting go
+// elsewhere cancels. A press on any element that takes the pointer never reaches a button
+// beneath it.
+//
+// Runs in the late phase, so it sees the pointer as every input source left it this frame
+// whatever order the systems were added in; the click's calls run there too (see PushButton.h).
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Refs.h"
+#include "platform/core/Vec2.h"
+
+namespace qv {
+
+class PushButton;
+
+class UiInputSystem final : public EngineSystem {
+ public:
+  // Points the runtime's UI hit test at this system; the system must outlive that use (the
+  // runtime owns it, so it does).
+  void attach(Runtime& rt);
+
+  bool pointer_over_ui(const Runtime& rt, Vec2 screen) const;
+  // The button a press at that point would hold, or null.
+  PushButton* button_at(const Runtime& rt, Vec2 screen) const;
+
+  void late_frame(Runtime& rt) override;
+  void scene_loaded(Runtime&, const nlohmann::json&) override { held_ = {}; }
+
+ private:
+  void release(Runtime& rt, bool click);
+  Ref<PushButton> held_;
+};
+
+}  // namespace qv

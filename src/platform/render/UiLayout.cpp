@@ -1,0 +1,147 @@
+#include "platform/render/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Runtime.h"
+#include "platform/render/PushButton.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/UiFrame.h"
+#include "platform/render/UiLayer.h"
+#include "platform/render/UiPicture.h"
+
+namespace qv {
+
+namespace {
+
+// Canvas units to pixels: p -> offset + scale * p, per axis.
+struct Mapping {
+  Vec2 offset;
+  Vec2 scale{1.0f, 1.0f};
+  Vec2 apply(Vec2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
+};
+
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+template <class T>
+T* live(const SceneObject& o) {
+  for (auto* c : o.get_components<T>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+class Builder {
+ public:
+  Builder(std::vector<UiItem>& out) : out_(out) {}
+
+  void element(SceneObject& o, const UiLayer& layer, const Box& parent, const Mapping& map) {
+    if (!o.active_in_hierarchy() || o.removal_pending()) return;
+    const UiFrame* frame = live<UiFrame>(o);
+    Vec2 amin{0, 0}, amax{1, 1}, pivot{0.5f, 0.5f}, size{0, 0};
+    if (frame) {
+      amin = frame->anchor_min;
+      amax = frame->anchor_max;
+      pivot = frame->pivot;
+      size = frame->size;
+    }
+    const Vec2 offset = o.local_position();
+    const float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
+    const float ax0 = parent.x0 + finite_or(amin.x, 0) * pw, ax1 = parent.x0 + finite_or(amax.x, 0) * pw;
+    const float ay0 = parent.y0 + finite_or(amin.y, 0) * ph, ay1 = parent.y0 + finite_or(amax.y, 0) * ph;
+    const float w = std::max(ax1 - ax0 + finite_or(size.x, 0), 0.0f);
+    const float h = std::max(ay1 - ay0 + finite_or(size.y, 0), 0.0f);
+    const float px = ax0 + (ax1 - ax0) * pivot.x + offset.x;
+    const float py = ay0 + (ay1 - ay0) * pivot.y + offset.y;
+    Box box{px - pivot.x * w, py - pivot.y * h, 0, 0};
+    box.x1 = box.x0 + w;
+    box.y1 = box.y0 + h;
+
+    // The element's own scale grows it and its children about its pivot.
+    const Vec2 ls = o.local_scale();
+    const Vec2 k{std::fabs(finite_or(ls.x, 1)), std::fabs(finite_or(ls.y, 1))};
+    Mapping inner;
+    inner.scale = {map.scale.x * k.x, map.scale.y * k.y};
+    inner.offset = {map.offset.x + map.scale.x * px * (1 - k.x), map.offset.y + map.scale.y * py * (1 - k.y)};
+
+    UiItem item;
+    item.object = &o;
+    item.layer = &layer;
+    const Vec2 a = inner.apply({box.x0, box.y0}), b = inner.apply({box.x1, box.y1});
+    item.rect = {a.x, a.y, b.x, b.y};
+    item.scale = inner.scale;
+    item.picture = live<UiPicture>(o);
+    item.text = live<TextLabel>(o);
+    item.button = live<PushButton>(o);
+    out_.push_back(item);
+
+    for (const auto& child : o.children()) element(*child, layer, box, inner);
+  }
+
+ private:
+  std::vector<UiItem>& out_;
+};
+
+}  // namespace
+
+bool UiItem::catches_pointer() const {
+  if (button) return true;
+  if (picture && picture->catches_pointer) return true;
+  return text && text->catches_pointer;
+}
+
+std::vector<UiItem> UiLayout::build(const Runtime& rt, Vec2 screen) {
+  std::vector<UiLayer*> layers;
+  rt.for_each_object([&](SceneObject& o) {
+    if (!o.active_in_hierarchy() || o.removal_pending()) return;
+    UiLayer* layer = live<UiLayer>(o);
+    if (!layer) return;
+    for (SceneObject* p = o.parent(); p; p = p->parent())
+      if (live<UiLayer>(*p)) return;  // a layer inside a layer is laid out by the outer one
+    layers.push_back(layer);
+  });
+  std::stable_sort(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order < b->order; });
+
+  std::vector<UiItem> items;
+  Builder builder(items);
+  for (UiLayer* layer : layers) {
+    const float s = layer->scale_for(screen);
+    Mapping map;
+    map.scale = {s, s};
+    // The layer's own object fills the screen; its transform does not move it.
+    const Box canvas{0, 0, screen.x / s, screen.y / s};
+    SceneObject& root = layer->object();
+    UiItem item;
+    item.object = &root;
+    item.layer = layer;
+    item.rect = {0, 0, screen.x, screen.y};
+    item.scale = map.scale;
+    item.picture = live<UiPicture>(root);
+    item.text = live<TextLabel>(root);
+    item.button = live<PushButton>(root);
+    items.push_back(item);
+    for (const auto& child : root.children()) builder.element(*child, *layer, canvas, map);
+  }
+  return items;
+}
+
+const UiItem* UiLayout::hit(const std::vector<UiItem>& items, Vec2 screen) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->catches_pointer() && it->rect.contains(screen)) return &*it;
+  return nullptr;
+}
+
+PushButton* UiLayout::button_for(const UiItem& item) {
+  if (item.button) return item.button;
+  const SceneObject* stop = item.layer ? &item.layer->object() : nullptr;
+  for (SceneObject* o = item.object; o; o = o->parent()) {
+    if (auto* b = live<PushButton>(*o)) return b;
+    if (o == stop) break;
+  }
+  return nullptr;
+}
+
+}  // namespace qv

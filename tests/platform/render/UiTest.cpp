@@ -1,0 +1,183 @@
+// Canvas layout, the UI hit test and the routing of pointer presses to buttons.
+#include <gtest/gtest.h>
+
+#include "platform/core/InputTimeline.h"
+#include "platform/render/PushButton.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/SceneKit.h"
+#include "platform/render/UiLayer.h"
+#include "platform/render/UiLayout.h"
+
+namespace qv {
+namespace {
+
+using nlohmann::json;
+using testing::TempContent;
+using testing::World;
+
+json element(const std::string& name, json frame, json extra_components = json::array(), json extra = json::object()) {
+  json comps = json::array({{{"type", "UiFrame"}, {"fields", frame}}});
+  for (const auto& c : extra_components) comps.push_back(c);
+  json o{{"name", name}, {"components", comps}};
+  for (auto& [k, v] : extra.items()) o[k] = v;
+  return o;
+}
+
+json canvas(json children, json ref = {400, 200}) {
+  return {{"name", "Canvas"}, {"components", {{{"type", "UiLayer"}, {"fields", {{"reference_size", ref}}}}}}, {"children", children}};
+}
+
+TEST(UiLayer, ScaleFollowsTheScreenByTheMatchFactor) {
+  struct Case {
+    Vec2 screen;
+    float match;
+    float scale;
+  };
+  const Case cases[] = {
+      {{1920, 1080}, 0.5f, 1.0f}, {{960, 540}, 0.5f, 0.5f},   {{3840, 1080}, 0.0f, 2.0f},
+      {{3840, 1080}, 1.0f, 1.0f}, {{3840, 1080}, 0.5f, 1.41421f}, {{0, 0}, 0.5f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    UiLayer layer;
+    layer.match = c.match;
+    EXPECT_NEAR(layer.scale_for(c.screen), c.scale, 1e-4) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+  }
+}
+
+TEST(UiLayout, ElementsSitWhereAnchorsPivotAndScalePutThem) {
+  // Screen 800x400 on a 400x200 canvas: 2 pixels per canvas unit.
+  struct Case {
+    const char* name;
+    json object;
+    const char* path;
+    ScreenRect rect;
+  };
+  const json centred{{"size", {100, 50}}};
+  const Case cases[] = {
+      {"centred", element("E", centred), "Canvas/E", {300, 150, 500, 250}},
+      {"top-right corner", element("E", {{"anchor_min", {1, 1}}, {"anchor_max", {1, 1}}, {"pivot", {1, 1}}, {"size", {50, 20}}}), "Canvas/E", {700, 360, 800, 400}},
+      {"stretched with a margin", element("E", {{"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {-20, -20}}}), "Canvas/E", {20, 20, 780, 380}},
+      {"moved by its position", element("E", centred, json::array(), {{"position", {10, -5}}}), "Canvas/E", {320, 140, 520, 240}},
+      {"scaled about its pivot", element("E", centred, json::array(), {{"scale", {1.5, 1.5}}}), "Canvas/E", {250, 125, 550, 275}},
+      {"child of a scaled parent",
+       element("P", centred, json::array(),
+               {{"scale", {2, 2}}, {"children", json::array({element("C", {{"anchor_min", {0, 0}}, {"anchor_max", {0, 0}}, {"pivot", {0, 0}}, {"size", {10, 10}}})})}}),
+       "Canvas/P/C", {200, 100, 240, 140}},
+      {"no frame fills the parent", {{"name", "E"}}, "Canvas/E", {0, 0, 800, 400}},
+  };
+  for (const Case& c : cases) {
+    TempContent content;
+    content.scene("Test", json::array({canvas(json::array({c.object}))}));
+    World w(content.root(), register_render_types, install_render_systems, {800, 400});
+    w.rt().load_scene_now("Test");
+    const auto items = UiLayout::build(w.rt(), w.rt().screen_size());
+    const SceneObject* target = w.rt().find(c.path);
+    ASSERT_NE(target, nullptr) << c.name;
+    const UiItem* found = nullptr;
+    for (const auto& it : items)
+      if (it.object == target) found = &it;
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_NEAR(found->rect.x0, c.rect.x0, 1e-3) << c.name;
+    EXPECT_NEAR(found->rect.y0, c.rect.y0, 1e-3) << c.name;
+    EXPECT_NEAR(found->rect.x1, c.rect.x1, 1e-3) << c.name;
+    EXPECT_NEAR(found->rect.y1, c.rect.y1, 1e-3) << c.name;
+  }
+}
+
+// Screen and canvas 400x200, so canvas units are pixels. Play is centred (150..250, 75..125),
+// with an icon on its left and a caption over it; Off is a disabled button above it; Under is a
+// button covered by a panel on the left.
+class Buttons : public ::testing::Test {
+ protected:
+  json button(const std::string& name, json position, bool interactable, json children = json::array()) {
+    return element(name, {{"size", {100, 50}}},
+                   json::array({{{"type", "UiPicture"}}, {{"type", "PushButton"}, {"fields", {{"interactable", interactable}}}}}),
+                   {{"position", position}, {"children", children}});
+  }
+  void build(const json& timeline) {
+    json icon = element("Icon", {{"size", {20, 20}}}, json::array({{{"type", "UiPicture"}}}), {{"position", {-35, 0}}});
+    json caption = element("Caption", {{"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
+                           json::array({{{"type", "TextLabel"}, {"fields", {{"text", "Play"}}}}}));
+    json panel = element("Panel", {{"size", {100, 50}}}, json::array({{{"type", "UiPicture"}}}), {{"position", {-120, 0}}});
+    content.scene("Test", json::array({canvas(json::array({button("Play", {0, 0}, true, json::array({icon, caption})), button("Off", {0, 70}, false),
+                                                        button("Under", {-120, 0}, true), panel}))}));
+    world = std::make_unique<World>(content.root(), register_render_types, [&](Runtime& rt) {
+      rt.add_system(std::make_unique<TimelineInput>(InputTimeline::parse(timeline, "test timeline")));
+      install_render_systems(rt);
+    });
+    world->rt().load_scene_now("Test");
+    for (const char* name : {"Play", "Off", "Under"}) {
+      PushButton* b = world->rt().find_path(std::string("Canvas/") + name)->get_component<PushButton>();
+      b->on_click.add_listener([this, name] { clicks[name]++; });
+    }
+  }
+  void run(double until) {
+    while (world->rt().unscaled_time() + 1e-9 < until) world->rt().run_frame(0.01);
+  }
+  PushButton* play() { return world->rt().find("Canvas/Play")->get_component<PushButton>(); }
+  TempContent content;
+  std::unique_ptr<World> world;
+  std::map<std::string, int> clicks;
+};
+
+json press(double t, json at) { return {{"t", t}, {"pointer", "down"}, {"screen", at}}; }
+json move(double t, json at) { return {{"t", t}, {"pointer", "move"}, {"screen", at}}; }
+json lift(double t) { return {{"t", t}, {"pointer", "up"}}; }
+
+TEST_F(Buttons, APressAndReleaseOverTheSameButtonClicksIt) {
+  struct Case {
+    const char* name;
+    json events;
+    int play, off, under;
+  };
+  const Case cases[] = {
+      {"tap on the button", {press(0.05, {200, 100}), lift(0.10)}, 1, 0, 0},
+      {"tap on its icon goes to the button", {press(0.05, {165, 100}), lift(0.10)}, 1, 0, 0},
+      {"tap on its caption goes to the button", {press(0.05, {230, 110}), lift(0.10)}, 1, 0, 0},
+      {"press and release in one frame", {press(0.05, {200, 100}), lift(0.05)}, 1, 0, 0},
+      {"dragged off before release", {press(0.05, {200, 100}), move(0.08, {380, 20}), lift(0.10)}, 0, 0, 0},
+      {"pressed elsewhere, released on it", {press(0.05, {380, 20}), move(0.08, {200, 100}), lift(0.10)}, 0, 0, 0},
+      {"not interactable", {press(0.05, {200, 170}), lift(0.10)}, 0, 0, 0},
+      {"covered by a panel", {press(0.05, {80, 100}), lift(0.10)}, 0, 0, 0},
+      {"two taps", {press(0.05, {200, 100}), lift(0.10), press(0.15, {200, 100}), lift(0.20)}, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    clicks.clear();
+    build({{"events", c.events}});
+    run(0.3);
+    EXPECT_EQ(clicks["Play"], c.play) << c.name;
+    EXPECT_EQ(clicks["Off"], c.off) << c.name;
+    EXPECT_EQ(clicks["Under"], c.under) << c.name;
+  }
+}
+
+TEST_F(Buttons, LooksPressedWhileHeldAndLetsGoWhenHidden) {
+  build({{"events", {press(0.05, {200, 100}), lift(0.30)}}});
+  run(0.1);
+  EXPECT_EQ(play()->look(), ButtonLook::pressed);
+  world->rt().find("Canvas/Play")->set_active(false);
+  run(0.2);
+  world->rt().find_path("Canvas/Play")->set_active(true);
+  run(0.4);
+  EXPECT_EQ(play()->look(), ButtonLook::normal);
+  EXPECT_EQ(clicks["Play"], 0);  // hidden while held: the release does not click
+  EXPECT_EQ(world->rt().find("Canvas/Off")->get_component<PushButton>()->look(), ButtonLook::disabled);
+}
+
+TEST_F(Buttons, HitTestAnswersWhetherThePointerIsOverTheUi) {
+  build({{"events", json::array()}});
+  struct Case {
+    Vec2 at;
+    bool over;
+  };
+  for (const Case c : {Case{{200, 100}, true}, Case{{380, 20}, false}, Case{{200, 170}, true}, Case{{80, 100}, true}, Case{{200, 130}, false}}) {
+    world->rt().input().move(c.at);
+    EXPECT_EQ(world->rt().input().pointer_over_ui(), c.over) << c.at.x << ", " << c.at.y;
+  }
+  world->rt().find("Canvas")->set_active(false);
+  world->rt().input().move({200, 100});
+  EXPECT_FALSE(world->rt().input().pointer_over_ui());
+}
+
+}  // namespace
+}  // namespace qv
