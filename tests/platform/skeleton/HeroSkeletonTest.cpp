@@ -137,17 +137,17 @@ TEST(HeroSkeleton, ShotCycleOfTheAimView) {
   EXPECT_EQ(v.on(1), "(fade)");
   v.frames(0.3f);
   EXPECT_EQ(v.on(1), "(empty)");  // releasAim faded out 0.1 + 0.5 s after the shot
-  v.frames(0.9f);
+  v.frames(0.3f);
   EXPECT_EQ(v.on(2), "idle");  // one pass of idlenormal after release's 0.35 s
   EXPECT_TRUE(v.arrow_on_string());
 
-  // The arrow's flight is judged 3 s after the shot. Focus waits for the end of idle's first
-  // pass, 0.35 + 1.2 + 2 s after the shot, and completes at once.
-  v.frames(1.4f);
+  // The arrow's flight is judged 1.5 s after the shot. Focus waits for the end of idle's first
+  // pass, 0.35 + 0.6 + 1.2 s after the shot, and then completes at once.
+  v.frames(0.5f);
   v.back_to_idle();
   v.frames(0.5f);
   EXPECT_FALSE(v.can_aim);
-  v.frames(0.1f);
+  v.frames(0.2f);
   EXPECT_TRUE(v.can_aim);
   EXPECT_EQ(v.on(2), "focus");
 }
