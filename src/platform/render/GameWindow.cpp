@@ -1,0 +1,189 @@
+#include "platform/render/GameWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/WindowMemory.h"
+
+namespace qv {
+
+namespace {
+
+// Hands the window's events to the input backend in the input phase, where InputState expects
+// them (it was just cleared for the frame).
+class WindowEventFeed final : public EngineSystem {
+ public:
+  void poll_input(Runtime& rt) override {
+    if (forward_)
+      for (const SDL_Event& e : queue_) forward_(rt, e, metrics_);
+    queue_.clear();
+  }
+  std::vector<SDL_Event> queue_;
+  WindowMetrics metrics_;
+  std::function<void(Runtime&, const SDL_Event&, const WindowMetrics&)> forward_;
+};
+
+void say_no_display(const std::string& why) {
+  std::fprintf(stderr,
+               "quivorn: no display could be opened (%s); play headless instead: ./quivorn sim --scene NAME, or "
+               "./quivorn screenshot --scene NAME --out FILE.png\n",
+               why.c_str());
+}
+
+WindowMetrics measure(SDL_Window* w, SDL_Renderer* r) {
+  WindowMetrics m;
+  SDL_GetWindowSize(w, &m.window_width, &m.window_height);
+  if (SDL_GetRendererOutputSize(r, &m.drawable_width, &m.drawable_height) != 0) {
+    m.drawable_width = m.window_width;
+    m.drawable_height = m.window_height;
+  }
+  return m;
+}
+
+bool is_fullscreen_key(const SDL_KeyboardEvent& k) {
+  if (k.repeat) return false;
+  if (k.keysym.sym == SDLK_F11) return true;
+  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT);
+}
+
+}  // namespace
+
+int run_window(Runtime& rt, const WindowOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    say_no_display(SDL_GetError());
+    return 3;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!options.allow_offscreen_driver && driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    say_no_display(std::string("the video driver \"") + driver + "\" has no screen");
+    return 3;
+  }
+
+  std::filesystem::path memory_file = options.settings_file;
+  if (memory_file.empty())
+    if (auto f = WindowMemory::default_file()) memory_file = *f;
+  const bool remember = !memory_file.empty() && memory_file != "-";
+  WindowPlacement place;
+  if (remember) {
+    std::string message;
+    place = WindowMemory::load(memory_file, message);
+    if (!message.empty()) rt.log().write("Window: " + message);
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    place.width = std::min(place.width, usable.w);
+    place.height = std::min(place.height, usable.h);
+  }
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, place.width, place.height, flags);
+  if (!window) {
+    say_no_display(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 3;
+  }
+  SDL_SetWindowMinimumSize(window, WindowPlacement::kMinSide, WindowPlacement::kMinSide * 9 / 16);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (!renderer) {
+    rt.log().write(std::string("Window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer) {
+    say_no_display(SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 3;
+  }
+
+  RenderSystem* render = rt.system<RenderSystem>();
+  if (!render) rt.log().write("Window: the runtime has no RenderSystem; the window stays empty");
+  if (render) render->set_target(renderer);
+  WindowEventFeed* feed = rt.system<WindowEventFeed>();
+  if (!feed) {
+    auto f = std::make_unique<WindowEventFeed>();
+    feed = f.get();
+    rt.add_system(std::move(f));
+  }
+  feed->forward_ = options.forward_event;
+
+  bool running = true;
+  float paused_scale = 1.0f;
+  bool paused_by_focus = false;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  uint64_t frames = 0;
+  const double min_frame = options.max_fps > 0 ? 1.0 / options.max_fps : 0.0;
+
+  while (running) {
+    const Uint64 frame_start = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_KEYDOWN:
+          if (is_fullscreen_key(e.key)) {
+            const bool now_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window, now_full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            place.fullscreen = !now_full;
+          } else {
+            feed->queue_.push_back(e);
+          }
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused_by_focus) {
+            // Time stops while the player is elsewhere; frame steps still run, so the game can
+            // draw and notice the pause.
+            paused_by_focus = true;
+            paused_scale = rt.time_scale();
+            rt.set_time_scale(0.0f);
+            if (options.on_focus) options.on_focus(false);
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused_by_focus) {
+            paused_by_focus = false;
+            // The game may have set its own scale meanwhile; only undo our own pause.
+            if (rt.time_scale() == 0.0f) rt.set_time_scale(paused_scale);
+            if (options.on_focus) options.on_focus(true);
+          } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+            place.width = std::clamp(e.window.data1, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
+            place.height = std::clamp(e.window.data2, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
+          }
+          break;
+        default: feed->queue_.push_back(e); break;
+      }
+    }
+    feed->metrics_ = measure(window, renderer);
+    rt.set_screen_size({static_cast<float>(feed->metrics_.drawable_width), static_cast<float>(feed->metrics_.drawable_height)});
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last) / freq;
+    last = now;
+    rt.run_frame(dt);
+    SDL_RenderPresent(renderer);
+
+    ++frames;
+    if (options.max_frames && frames >= options.max_frames) running = false;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / freq;
+    if (spent < min_frame) SDL_Delay(static_cast<Uint32>((min_frame - spent) * 1000.0));
+  }
+
+  if (paused_by_focus && rt.time_scale() == 0.0f) rt.set_time_scale(paused_scale);
+  if (remember) {
+    std::string message;
+    if (!WindowMemory::save(memory_file, place, message)) rt.log().write("Window: the size is not remembered: " + message);
+  }
+  feed->forward_ = nullptr;
+  feed->queue_.clear();
+  if (render) render->set_target(nullptr);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+// The game in a desktop window: SDL2, resizable, HiDPI-aware, F11 or Alt+Enter for fullscreen,
+// vsync plus a frame cap, the game paused (time scale 0) while the window has no focus, and the
+// window's size remembered between runs (WindowMemory). Each pass of the loop gathers the
+// window's events, hands the pointer and key events to the input backend during the frame's
+// input phase, and calls Runtime::run_frame with the measured frame time: the same frame order
+// as the headless runner. The runtime's RenderSystem draws into the window's renderer.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qv {
+
+class Runtime;
+
+// What the input backend needs to turn window pixels into the game's screen pixels.
+struct WindowMetrics {
+  int window_width = 0, window_height = 0;      // SDL's window coordinates
+  int drawable_width = 0, drawable_height = 0;  // pixels drawn (larger on HiDPI screens)
+  float scale_x() const { return window_width > 0 ? static_cast<float>(drawable_width) / static_cast<float>(window_width) : 1.0f; }
+  float scale_y() const { return window_height > 0 ? static_cast<float>(drawable_height) / static_cast<float>(window_height) : 1.0f; }
+};
+
+struct WindowOptions {
+  std::string title = "Quivorn";
+  // Where the size is remembered; empty: WindowMemory::default_file(). "-" remembers nothing.
+  std::filesystem::path settings_file;
+  bool vsync = true;
+  int max_fps = 120;          // the cap on top of vsync (a display without vsync, or a fast one)
+  uint64_t max_frames = 0;    // stop after this many frames; 0 runs until the window is closed
+  // The input backend: called in the frame's input phase for every event of the window that is
+  // not the window's own business (fullscreen keys, resizing, focus, closing).
+  std::function<void(Runtime&, const SDL_Event&, const WindowMetrics&)> forward_event;
+  // Told when the window loses (false) or regains (true) focus, after the time scale changed;
+  // e.g. to pause the sound.
+  std::function<void(bool focused)> on_focus;
+  // Tests run the window on SDL's dummy driver; players never should.
+  bool allow_offscreen_driver = false;
+};
+
+// Runs until the window is closed. Returns 0, or 3 when no display can be opened (after printing
+// one line that says so and how to play headless instead).
+int run_window(Runtime& rt, const WindowOptions& options);
+
+}  // namespace qv
