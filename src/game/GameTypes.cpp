@@ -1,11 +1,23 @@
 #include "game/GameTypes.h"
 
+#include "level/LevelTypes.h"
+#include "objects/ObjectTypes.h"
 #include "platform/core/EngineTypes.h"
+#include "progress/ProgressTypes.h"
+#include "projectiles/ProjectileTypes.h"
+#include "services/ServiceTypes.h"
+#include "shooting/ShootingTypes.h"
 
 namespace qv::game {
 
 void register_game_types(TypeRegistry& registry) {
   register_engine_types(registry);
+  register_level_types(registry);
+  register_shooting_types(registry);
+  register_projectiles_types(registry);
+  register_objects_types(registry);
+  register_progress_types(registry);
+  register_services_types(registry);
 }
 
 }  // namespace qv::game
