@@ -27,12 +27,13 @@ SDL_Color to_sdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), ch
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-enum class WorldKind { sprite, line, particles };
+enum class WorldKind { sprite, line, particles, fed };
 
 struct WorldItem {
   int order;
   WorldKind kind;
   const Component* component;
+  size_t fed = 0;  // index into the fed sprites
 };
 
 }  // namespace
@@ -144,6 +145,9 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
       else if (auto* e = dynamic_cast<const BurstEmitter*>(cp)) items.push_back({e->sorting_order, WorldKind::particles, cp});
     }
   });
+  fed_.clear();
+  for (const auto& feed : feeds_) feed(rt, fed_);
+  for (size_t i = 0; i < fed_.size(); ++i) items.push_back({fed_[i].sorting_order, WorldKind::fed, nullptr, i});
   std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
 
   DebugLog& log = rt.log();
@@ -151,34 +155,34 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
   const float W = f.screen.x, H = f.screen.y;
   auto visible = [&](SDL_FPoint p, float radius) { return p.x + radius >= 0 && p.x - radius <= W && p.y + radius >= 0 && p.y - radius <= H; };
 
+
   for (const WorldItem& it : items) {
     switch (it.kind) {
       case WorldKind::sprite: {
-        const auto& s = static_cast<const SpriteVisual&>(*it.component);
-        if (s.sprite.empty() || !(s.color.a > 0.0f)) break;
-        const auto natural = sprites_->natural_size(content, s.sprite.path, log);
+        const auto& sv = static_cast<const SpriteVisual&>(*it.component);
+        if (sv.sprite.empty() || !(sv.color.a > 0.0f)) break;
+        const auto natural = sprites_->natural_size(content, sv.sprite.path, log);
         if (!natural) break;
-        Vec2 size = s.size;
+        Vec2 size = sv.size;
         if (!finite(size) || size.x < 0 || size.y < 0) size = {};
         if (size.x == 0 && size.y == 0) size = *natural / kPixelsPerUnit;
         else if (size.x == 0) size.x = size.y * natural->x / natural->y;
         else if (size.y == 0) size.y = size.x * natural->y / natural->x;
-        const SceneObject& o = s.object();
+        const SceneObject& o = sv.object();
         const Vec2 ls = o.lossy_scale();
         if (!finite(ls)) break;
-        const float w = std::fabs(size.x * ls.x) / f.upp, h = std::fabs(size.y * ls.y) / f.upp;
-        if (!(w >= 0.5f) || !(h >= 0.5f) || w > 1e6f || h > 1e6f) break;
-        const SDL_FPoint p = f.to_pixels(o.position());
-        if (!visible(p, w + h)) break;
-        const bool fx = s.flip_x != (ls.x < 0), fy = s.flip_y != (ls.y < 0);
-        const SpriteTexture* tex = sprites_->get(content, s.sprite.path, w, h, log);
-        if (!tex) break;
-        const float pvx = std::isfinite(s.pivot.x) ? s.pivot.x : 0.5f, pvy = std::isfinite(s.pivot.y) ? s.pivot.y : 0.5f;
-        const SDL_FPoint center{(fx ? 1 - pvx : pvx) * w, (fy ? pvy : 1 - pvy) * h};
-        const SDL_FRect dst{p.x - center.x, p.y - center.y, w, h};
-        const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        copy(tex->texture, dst, -(o.rotation() - f.cam_rotation), &center, static_cast<SDL_RendererFlip>(flip), to_sdl(s.color));
-        ++stats_.sprites;
+        const Vec2 pivot{std::isfinite(sv.pivot.x) ? sv.pivot.x : 0.5f, std::isfinite(sv.pivot.y) ? sv.pivot.y : 0.5f};
+        if (draw_picture(rt, f, sv.sprite.path, o.position(), o.rotation(), {size.x * ls.x, size.y * ls.y}, pivot,
+                         sv.flip_x != (ls.x < 0), sv.flip_y != (ls.y < 0), sv.color))
+          ++stats_.sprites;
+        break;
+      }
+      case WorldKind::fed: {
+        const FedSprite& fs = fed_[it.fed];
+        if (!(fs.color.a > 0.0f) || !finite(fs.position) || !finite(fs.size)) break;
+        if (draw_picture(rt, f, fs.path, fs.position, fs.rotation, {std::fabs(fs.size.x), std::fabs(fs.size.y)}, {0.5f, 0.5f},
+                         fs.flip_x, fs.flip_y, fs.color))
+          ++stats_.sprites;
         break;
       }
       case WorldKind::line: {
@@ -246,6 +250,23 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
       }
     }
   }
+}
+
+bool RenderSystem::draw_picture(const Runtime& rt, Frame& f, const std::string& path, Vec2 world, float rotation, Vec2 world_size,
+                                Vec2 pivot, bool fx, bool fy, Color color) {
+  const float w = std::fabs(world_size.x) / f.upp, h = std::fabs(world_size.y) / f.upp;
+  if (!(w >= 0.5f) || !(h >= 0.5f) || w > 1e6f || h > 1e6f || !std::isfinite(rotation)) return false;
+  const SDL_FPoint p = f.to_pixels(world);
+  // Off the screen whatever the angle and pivot: nothing to rasterise or copy.
+  const float reach = w + h;
+  if (p.x + reach < 0 || p.x - reach > f.screen.x || p.y + reach < 0 || p.y - reach > f.screen.y) return false;
+  const SpriteTexture* tex = sprites_->get(rt.content(), path, w, h, rt.log());
+  if (!tex) return false;
+  const SDL_FPoint center{(fx ? 1 - pivot.x : pivot.x) * w, (fy ? pivot.y : 1 - pivot.y) * h};
+  const SDL_FRect dst{p.x - center.x, p.y - center.y, w, h};
+  const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+  copy(tex->texture, dst, -(rotation - f.cam_rotation), &center, static_cast<SDL_RendererFlip>(flip), to_sdl(color));
+  return true;
 }
 
 void RenderSystem::draw_ui(const Runtime& rt, Frame& f) {

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -31,6 +33,22 @@ struct RenderStats {
   uint64_t sprite_rasterisations = 0;  // since the renderer was set
   uint64_t text_rasterisations = 0;
 };
+
+// A picture another layer has drawn in the world this frame, such as a skeleton's slots. Fed
+// sprites take part in the sorting like SpriteVisuals; equal orders keep the order they were fed.
+struct FedSprite {
+  std::string path;   // content path of the picture
+  Vec2 position;      // world position of the picture's centre
+  float rotation = 0.0f;  // degrees, counter-clockwise
+  Vec2 size;          // world units
+  bool flip_x = false;
+  bool flip_y = false;
+  Color color;
+  int sorting_order = 0;
+};
+
+// Called in the drawing phase to add fed sprites; must not change the scene.
+using SpriteFeed = std::function<void(const Runtime&, std::vector<FedSprite>&)>;
 
 // One textured copy as handed to SDL, kept when recording (the benchmark replays them).
 struct DrawCall {
@@ -61,6 +79,8 @@ class RenderSystem final : public EngineSystem {
   // screen size. Does nothing without a target.
   void render(const Runtime& rt);
 
+  void add_sprite_feed(SpriteFeed feed) { feeds_.push_back(std::move(feed)); }
+
   const RenderStats& stats() const { return stats_; }
   void set_recording(bool on) { recording_ = on; }
   const std::vector<DrawCall>& recorded() const { return recorded_; }
@@ -71,6 +91,9 @@ class RenderSystem final : public EngineSystem {
   void draw_ui(const Runtime& rt, Frame& f);
   void copy(SDL_Texture* t, const SDL_FRect& dst, double angle, const SDL_FPoint* center, SDL_RendererFlip flip, SDL_Color mod);
   SDL_Texture* dot_texture();
+  // Draws a picture with its `pivot` (0..1 from its bottom-left) on the world point.
+  bool draw_picture(const Runtime& rt, Frame& f, const std::string& path, Vec2 world, float rotation, Vec2 world_size,
+                    Vec2 pivot, bool flip_x, bool flip_y, Color color);
 
   Options options_;
   SDL_Renderer* renderer_ = nullptr;
@@ -81,6 +104,8 @@ class RenderSystem final : public EngineSystem {
   bool recording_ = false;
   std::vector<DrawCall> recorded_;
   bool warned_no_camera_ = false;
+  std::vector<SpriteFeed> feeds_;
+  std::vector<FedSprite> fed_;
 };
 
 }  // namespace qv
