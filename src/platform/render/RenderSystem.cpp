@@ -13,6 +13,7 @@
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/UiLayer.h"
 #include "platform/render/UiLayout.h"
 #include "platform/render/UiPicture.h"
 
@@ -143,6 +144,7 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
       if (auto* s = dynamic_cast<const SpriteVisual*>(cp)) items.push_back({s->sorting_order, WorldKind::sprite, cp});
       else if (auto* l = dynamic_cast<const LineVisual*>(cp)) items.push_back({l->sorting_order, WorldKind::line, cp});
       else if (auto* e = dynamic_cast<const BurstEmitter*>(cp)) items.push_back({e->sorting_order, WorldKind::particles, cp});
+      else if (dynamic_cast<const UiPicture*>(cp) || dynamic_cast<const TextLabel*>(cp)) check_in_layer(rt, o, *cp);
     }
   });
   fed_.clear();
@@ -250,6 +252,14 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
       }
     }
   }
+}
+
+void RenderSystem::check_in_layer(const Runtime& rt, const SceneObject& o, const Component& c) {
+  if (!checked_ui_.insert(o.id()).second) return;
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (p->get_component<UiLayer>()) return;
+  rt.log().write("Render: " + std::string(dynamic_cast<const TextLabel*>(&c) ? "TextLabel" : "UiPicture") + " on " + o.path() +
+                 " is not under a UiLayer, so it is not drawn");
 }
 
 bool RenderSystem::draw_picture(const Runtime& rt, Frame& f, const std::string& path, Vec2 world, float rotation, Vec2 world_size,

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -21,6 +22,8 @@
 
 namespace qv {
 
+class Component;
+class SceneObject;
 class SpriteCache;
 class TextCache;
 
@@ -91,6 +94,8 @@ class RenderSystem final : public EngineSystem {
   void draw_ui(const Runtime& rt, Frame& f);
   void copy(SDL_Texture* t, const SDL_FRect& dst, double angle, const SDL_FPoint* center, SDL_RendererFlip flip, SDL_Color mod);
   SDL_Texture* dot_texture();
+  // Logs, once per object, a picture or label that no UiLayer will ever draw.
+  void check_in_layer(const Runtime& rt, const SceneObject& o, const Component& c);
   // Draws a picture with its `pivot` (0..1 from its bottom-left) on the world point.
   bool draw_picture(const Runtime& rt, Frame& f, const std::string& path, Vec2 world, float rotation, Vec2 world_size,
                     Vec2 pivot, bool flip_x, bool flip_y, Color color);
@@ -106,6 +111,7 @@ class RenderSystem final : public EngineSystem {
   bool warned_no_camera_ = false;
   std::vector<SpriteFeed> feeds_;
   std::vector<FedSprite> fed_;
+  std::unordered_set<uint64_t> checked_ui_;  // object ids
 };
 
 }  // namespace qv

@@ -198,6 +198,15 @@ TEST_F(Drawing, AnUnreadablePictureIsLoggedOnceAndDrawsNothing) {
   EXPECT_TRUE(near(cap.pixel(300, 100), kRed));  // the rest of the frame is drawn
 }
 
+TEST_F(Drawing, AUiElementOutsideAnyLayerIsReportedOnce) {
+  json stray{{"name", "Stray"}, {"components", json::array({{{"type", "TextLabel"}, {"fields", {{"text", "lost"}}}}})}};
+  auto w = world({camera(), stray});
+  FrameCapture cap(w->rt(), *w->rt().system<RenderSystem>());
+  cap.capture();
+  cap.capture();
+  EXPECT_EQ(w->count_logged("Render: TextLabel on Stray is not under a UiLayer"), 1);
+}
+
 TEST_F(Drawing, SavesThePngItCaptured) {
   auto w = world({camera(), sprite("R", "art/red.svg")});
   FrameCapture cap(w->rt(), *w->rt().system<RenderSystem>());
