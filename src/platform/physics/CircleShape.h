@@ -1,0 +1,26 @@
+#pragma once
+// A round collider: content field "radius" (at least 0.005), plus the fields of every collider.
+
+#include "platform/physics/PhysicsShape.h"
+
+namespace qv {
+
+using Radius = Bounded<shape_check::kMinRadius, shape_check::kMaxCoordinate>;
+
+class CircleShape : public PhysicsShape {
+ public:
+  static void describe(TypeBuilder<CircleShape>& t) {
+    describe_common(t);
+    t.field("radius", &CircleShape::radius_);
+  }
+
+  float radius() const { return radius_.value; }
+
+  ShapeOutline outline() const override;
+  const char* shape_name() const override { return "CircleShape"; }
+
+ private:
+  Radius radius_{0.5f};
+};
+
+}  // namespace qv
