@@ -1,6 +1,8 @@
 // World and UI drawing checked by pixels in a software-rendered frame.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <cstdlib>
 
 #include "platform/render/FrameCapture.h"
@@ -45,6 +47,10 @@ class Drawing : public ::testing::Test {
     content.write("art/red.svg", testing::solid_svg(100, 100, "#ff0000"));
     content.write("art/blue.svg", testing::solid_svg(200, 100, "#0000ff"));
     content.write("art/white.svg", testing::solid_svg(100, 100, "#ffffff"));
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 50, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(png, nullptr, SDL_MapRGB(png->format, 0, 255, 0));
+    IMG_SavePNG(png, (content.root() / "art" / "green.png").string().c_str());
+    SDL_FreeSurface(png);
   }
   std::unique_ptr<World> world(json objects) {
     content.scene("Test", objects);
@@ -76,6 +82,7 @@ TEST_F(Drawing, WorldSpritesLandWhereTheirTransformSays) {
       {"flip mirrors about the pivot", {sprite("R", "art/red.svg", {{"pivot", {0, 0.5}}, {"flip_x", true}})}, {{150, 100, kRed}, {250, 100, kBlack}}},
       {"rotation turns counter-clockwise", {sprite("B", "art/blue.svg", json::object(), {{"rotation", 90}})}, {{200, 185, kBlue}, {290, 100, kBlack}}},
       {"alpha 0 hides", {sprite("R", "art/red.svg", {{"color", {1, 0, 0, 0}}})}, {{200, 100, kBlack}}},
+      {"a PNG at its natural size", {sprite("G", "art/green.png")}, {{220, 140, kGreen}, {230, 100, kBlack}, {200, 155, kBlack}}},
       {"colour multiplies the picture", {sprite("W", "art/white.svg", {{"color", "#00ff00"}})}, {{200, 100, kGreen}}},
       {"hidden object draws nothing", {sprite("R", "art/red.svg", json::object(), {{"active", false}})}, {{200, 100, kBlack}}},
       {"a line between world points",

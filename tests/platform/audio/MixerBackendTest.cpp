@@ -1,0 +1,67 @@
+// The device backend on SDL's dummy audio driver: voices start, stop and fail as they should.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "platform/audio/MixerBackend.h"
+#include "platform/render/SceneKit.h"
+
+namespace qv {
+namespace {
+
+// Half a second of a quiet tone, 16-bit mono at 22050 Hz.
+std::string tone_wav() {
+  const uint32_t rate = 22050, frames = rate / 2, data = frames * 2;
+  std::string s = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+  u32(36 + data);
+  s += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  s += "data";
+  u32(data);
+  for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i % 50) < 25 ? 800 : -800));
+  return s;
+}
+
+TEST(MixerBackend, VoicesStartStopAndLoopOnTheDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::TempContent dir;
+  dir.write("tone.wav", tone_wav());
+  std::vector<std::string> lines;
+  std::string error;
+  auto mixer = MixerBackend::open([&](const std::string& l) { lines.push_back(l); }, error);
+  if (!mixer) GTEST_SKIP() << "no dummy audio device: " << error;
+
+  const ClipSource tone{dir.root() / "tone.wav", 0.5};
+  const uint64_t once = mixer->start(tone, 1.0f, false, 0.0);
+  const uint64_t looped = mixer->start(tone, 0.5f, true, 0.0);
+  ASSERT_NE(once, 0u);
+  ASSERT_NE(looped, 0u);
+  EXPECT_NE(once, looped);
+  EXPECT_TRUE(mixer->playing(once, 0.0));
+  EXPECT_TRUE(mixer->playing(looped, 0.0));
+  mixer->stop(once);
+  EXPECT_FALSE(mixer->playing(once, 0.0));
+  EXPECT_TRUE(mixer->playing(looped, 0.0));
+  mixer->set_paused(true, 0.1);
+  mixer->set_paused(false, 0.2);
+  EXPECT_TRUE(mixer->playing(looped, 0.2));
+
+  const ClipSource broken{dir.root() / "absent.wav", 0.5};
+  EXPECT_EQ(mixer->start(broken, 1.0f, false, 0.0), 0u);
+  EXPECT_EQ(mixer->start(broken, 1.0f, false, 0.0), 0u);
+  ASSERT_EQ(lines.size(), 1u);  // decoding failures are told once per file
+  EXPECT_NE(lines[0].find("absent.wav"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
