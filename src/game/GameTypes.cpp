@@ -2,7 +2,9 @@
 
 #include "level/LevelTypes.h"
 #include "objects/ObjectTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/EngineTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "progress/ProgressTypes.h"
 #include "projectiles/ProjectileTypes.h"
 #include "services/ServiceTypes.h"
@@ -12,6 +14,8 @@ namespace qv::game {
 
 void register_game_types(TypeRegistry& registry) {
   register_engine_types(registry);
+  register_render_types(registry);
+  register_audio_types(registry);
   register_level_types(registry);
   register_shooting_types(registry);
   register_projectiles_types(registry);

@@ -2,7 +2,9 @@
 
 #include "game/GameTypes.h"
 #include "platform/core/Camera.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/HeadlessRun.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -50,6 +52,9 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
     timeline_ = input.get();
     runtime_->add_system(std::move(input));
   }
+  // After the timeline, so the UI routes the pointer presses the timeline made this frame.
+  install_render_systems(*runtime_);
+  install_audio_system(*runtime_, AudioOutput::silent);
 }
 
 HeadlessSession::~HeadlessSession() = default;
