@@ -41,7 +41,9 @@ json bench_scene() {
     const float x = -9.5f + static_cast<float>((i * 37) % 190) / 10.0f;
     const float y = -5.2f + static_cast<float>((i * 53) % 104) / 10.0f;
     const float s = 0.6f + static_cast<float>(i % 5) * 0.2f;
-    objects.push_back({{"name", "S" + std::to_string(i)},
+    std::string name = "S";  // appended rather than concatenated: g++ 12 warns wrongly on "S" + ...
+    name += std::to_string(i);
+    objects.push_back({{"name", name},
                        {"position", {x, y}},
                        {"rotation", (i * 29) % 360},
                        {"scale", {s, s}},
@@ -49,10 +51,13 @@ json bench_scene() {
   }
   json labels = json::array();
   for (int i = 0; i < 50; ++i) {
-    labels.push_back({{"name", "L" + std::to_string(i)},
+    std::string name = "L", text = "Label ";
+    name += std::to_string(i);
+    text += std::to_string(i);
+    labels.push_back({{"name", name},
                       {"position", {-800 + (i % 10) * 170, -400 + (i / 10) * 180}},
                       {"components", json::array({{{"type", "UiFrame"}, {"fields", {{"size", {160, 60}}}}},
-                                                  {{"type", "TextLabel"}, {"fields", {{"text", "Label " + std::to_string(i)}, {"font_size", 32}}}}})}});
+                                                  {{"type", "TextLabel"}, {"fields", {{"text", text}, {"font_size", 32}}}}})}});
   }
   objects.push_back({{"name", "Canvas"}, {"components", json::array({{{"type", "UiLayer"}}})}, {"children", labels}});
   return objects;
