@@ -153,6 +153,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
             place.width = std::clamp(e.window.data1, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
             place.height = std::clamp(e.window.data2, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
           }
+          feed->queue_.push_back(e);  // the input backend lets go of a held pointer on focus loss
           break;
         default: feed->queue_.push_back(e); break;
       }

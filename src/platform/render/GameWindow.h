@@ -32,8 +32,8 @@ struct WindowOptions {
   bool vsync = true;
   int max_fps = 120;          // the cap on top of vsync (a display without vsync, or a fast one)
   uint64_t max_frames = 0;    // stop after this many frames; 0 runs until the window is closed
-  // The input backend: called in the frame's input phase for every event of the window that is
-  // not the window's own business (fullscreen keys, resizing, focus, closing).
+  // The input backend: called in the frame's input phase, in order, for every event but closing
+  // the window and the fullscreen keys (window events included, after the window acted on them).
   std::function<void(Runtime&, const SDL_Event&, const WindowMetrics&)> forward_event;
   // Told when the window loses (false) or regains (true) focus, after the time scale changed;
   // e.g. to pause the sound.
