@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/render/FocusPause.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowMemory.h"
 
@@ -114,8 +115,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
   feed->forward_ = options.forward_event;
 
   bool running = true;
-  float paused_scale = 1.0f;
-  bool paused_by_focus = false;
+  FocusPause pause;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   uint64_t frames = 0;
@@ -137,18 +137,12 @@ int run_window(Runtime& rt, const WindowOptions& options) {
           }
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused_by_focus) {
-            // Time stops while the player is elsewhere; frame steps still run, so the game can
-            // draw and notice the pause.
-            paused_by_focus = true;
-            paused_scale = rt.time_scale();
-            rt.set_time_scale(0.0f);
-            if (options.on_focus) options.on_focus(false);
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused_by_focus) {
-            paused_by_focus = false;
-            // The game may have set its own scale meanwhile; only undo our own pause.
-            if (rt.time_scale() == 0.0f) rt.set_time_scale(paused_scale);
-            if (options.on_focus) options.on_focus(true);
+          // Time stops while the player is elsewhere; frame steps still run, so the game keeps
+          // drawing.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (pause.focus_lost(rt) && options.on_focus) options.on_focus(false);
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            if (pause.focus_gained(rt) && options.on_focus) options.on_focus(true);
           } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
             place.width = std::clamp(e.window.data1, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
             place.height = std::clamp(e.window.data2, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
@@ -173,7 +167,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     if (spent < min_frame) SDL_Delay(static_cast<Uint32>((min_frame - spent) * 1000.0));
   }
 
-  if (paused_by_focus && rt.time_scale() == 0.0f) rt.set_time_scale(paused_scale);
+  pause.focus_gained(rt);
   if (remember) {
     std::string message;
     if (!WindowMemory::save(memory_file, place, message)) rt.log().write("Window: the size is not remembered: " + message);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/render/FocusPause.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
@@ -84,6 +85,31 @@ class Window : public ::testing::Test {
   TempContent content;
   std::unique_ptr<World> world;
 };
+
+TEST_F(Window, LosingFocusHoldsTimeAndGivesBackTheScale) {
+  Runtime& rt = world->rt();
+  struct Step {
+    const char* what;
+    std::function<bool(FocusPause&)> act;
+    bool acted;
+    float scale;
+  };
+  FocusPause pause;
+  rt.set_time_scale(0.5f);
+  const Step steps[] = {
+      {"lost", [&](FocusPause& p) { return p.focus_lost(rt); }, true, 0.0f},
+      {"lost again", [&](FocusPause& p) { return p.focus_lost(rt); }, false, 0.0f},
+      {"gained", [&](FocusPause& p) { return p.focus_gained(rt); }, true, 0.5f},
+      {"gained again", [&](FocusPause& p) { return p.focus_gained(rt); }, false, 0.5f},
+      {"lost once more", [&](FocusPause& p) { return p.focus_lost(rt); }, true, 0.0f},
+      {"the game sets its own scale", [&](FocusPause&) { rt.set_time_scale(2.0f); return false; }, false, 2.0f},
+      {"gained: the game's scale stays", [&](FocusPause& p) { return p.focus_gained(rt); }, true, 2.0f},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(s.act(pause), s.acted) << s.what;
+    EXPECT_FLOAT_EQ(rt.time_scale(), s.scale) << s.what;
+  }
+}
 
 TEST_F(Window, RunsFramesAndRemembersItsSize) {
   WindowOptions o;
