@@ -318,7 +318,7 @@ void RenderSystem::draw_ui(const Runtime& rt, Frame& f) {
         }
       }
     }
-    if (it.text && !it.text->text.empty() && it.text->color.a > 0.0f) {
+    if (it.text && !it.text->text.empty() && it.text->color.a > 0.0f && std::isfinite(it.text->font_size * it.scale.y)) {
       const TextLabel& label = *it.text;
       TextRequest req;
       req.text = &label.text;

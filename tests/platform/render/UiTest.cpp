@@ -1,6 +1,8 @@
 // Canvas layout, the UI hit test and the routing of pointer presses to buttons.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/InputTimeline.h"
 #include "platform/render/PushButton.h"
 #include "platform/render/RenderTypes.h"
@@ -36,6 +38,7 @@ TEST(UiLayer, ScaleFollowsTheScreenByTheMatchFactor) {
   const Case cases[] = {
       {{1920, 1080}, 0.5f, 1.0f}, {{960, 540}, 0.5f, 0.5f},   {{3840, 1080}, 0.0f, 2.0f},
       {{3840, 1080}, 1.0f, 1.0f}, {{3840, 1080}, 0.5f, 1.41421f}, {{0, 0}, 0.5f, 1.0f},
+      {{3840, 1080}, std::numeric_limits<float>::quiet_NaN(), 1.41421f},  // a bad match counts as 0.5
   };
   for (const Case& c : cases) {
     UiLayer layer;
