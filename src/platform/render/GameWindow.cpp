@@ -163,6 +163,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
 
     ++frames;
     if (options.max_frames && frames >= options.max_frames) running = false;
+    if (options.quit_requested && options.quit_requested(rt)) running = false;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / freq;
     if (spent < min_frame) SDL_Delay(static_cast<Uint32>((min_frame - spent) * 1000.0));
   }

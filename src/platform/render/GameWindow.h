@@ -38,6 +38,9 @@ struct WindowOptions {
   // Told when the window loses (false) or regains (true) focus, after the time scale changed;
   // e.g. to pause the sound.
   std::function<void(bool focused)> on_focus;
+  // Asked after every frame: true ends the loop as closing the window does (the game's own
+  // "quit" after its exit confirmation).
+  std::function<bool(const Runtime&)> quit_requested;
   // Tests run the window on SDL's dummy driver; players never should.
   bool allow_offscreen_driver = false;
 };

@@ -127,6 +127,16 @@ TEST_F(Window, RunsFramesAndRemembersItsSize) {
   EXPECT_EQ(WindowMemory::load(o.settings_file, message).width, 800);
 }
 
+TEST_F(Window, StopsWhenTheGameAsksToQuit) {
+  WindowOptions o;
+  o.settings_file = "-";
+  o.allow_offscreen_driver = true;
+  o.max_frames = 100;
+  o.quit_requested = [](const Runtime& rt) { return rt.frame_count() >= 2; };
+  ASSERT_EQ(run_window(world->rt(), o), 0);
+  EXPECT_EQ(world->rt().frame_count(), 2u);
+}
+
 TEST_F(Window, WithoutAScreenItSaysHowToPlayHeadless) {
   WindowOptions o;
   o.settings_file = "-";
