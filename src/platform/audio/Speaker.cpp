@@ -9,27 +9,25 @@
 
 namespace qv {
 
-AudioSystem* Speaker::audio() const {
+AudioSystem* Speaker::audio() {
   AudioSystem* a = runtime().system<AudioSystem>();
+  if (!a && !warned_) {
+    warned_ = true;
+    log("Speaker on " + object().path() + ": the runtime has no audio system; nothing plays");
+  }
   return a;
 }
 
 void Speaker::play() {
   AudioSystem* a = audio();
-  if (!a) {
-    log("Speaker on " + object().path() + ": the runtime has no audio system; nothing plays");
-    return;
-  }
+  if (!a) return;
   if (voice_) a->stop_voice(voice_);
   voice_ = a->start_voice(runtime(), *this, clip, volume, loop, AudioSystem::PlayKind::play);
 }
 
 void Speaker::play_once(const ClipRef& c, float volume_scale) {
   AudioSystem* a = audio();
-  if (!a) {
-    log("Speaker on " + object().path() + ": the runtime has no audio system; nothing plays");
-    return;
-  }
+  if (!a) return;
   const float v = std::isfinite(volume_scale) ? volume * volume_scale : 0.0f;
   const double now = runtime().unscaled_time();
   shots_.erase(std::remove_if(shots_.begin(), shots_.end(), [&](uint64_t s) { return !a->voice_playing(s, now); }), shots_.end());
@@ -38,7 +36,7 @@ void Speaker::play_once(const ClipRef& c, float volume_scale) {
 
 void Speaker::stop() {
   if (!voice_) return;
-  if (AudioSystem* a = audio()) a->stop_voice(voice_, &runtime(), this);
+  if (AudioSystem* a = runtime().system<AudioSystem>()) a->stop_voice(voice_, &runtime(), this);
   voice_ = 0;
 }
 

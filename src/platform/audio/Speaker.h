@@ -59,8 +59,9 @@ class Speaker : public Component {
 
  private:
   void play_once_named(const std::string& name) { play_once(ClipRef{name}); }
-  AudioSystem* audio() const;
+  AudioSystem* audio();
   uint64_t voice_ = 0;
+  bool warned_ = false;
   mutable std::vector<uint64_t> shots_;
 };
 

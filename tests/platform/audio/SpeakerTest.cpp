@@ -187,5 +187,18 @@ TEST_F(Speakers, AClipWithoutAFileIsLoggedOnceAndSilent) {
   EXPECT_EQ(sounds().back()["clip"], "pending");  // the request still shows in the report
 }
 
+TEST(SpeakerWithoutAudio, PlaysNothingAndSaysSoOnce) {
+  TempContent content;
+  content.write("sounds/launch.wav", wav(0.5));
+  content.scene("Test", {{{"name", "Arrow"}, {"components", {{{"type", "Speaker"}, {"fields", {{"clip", "launch"}}}}}}}});
+  World world(content.root(), register_audio_types, [](Runtime&) {});
+  world.rt().load_scene_now("Test");
+  auto* s = world.rt().find("Arrow")->get_component<Speaker>();
+  s->play();
+  s->play_once(ClipRef{"launch"});
+  EXPECT_FALSE(s->is_playing());
+  EXPECT_EQ(world.count_logged("Speaker on Arrow: the runtime has no audio system"), 1);
+}
+
 }  // namespace
 }  // namespace qv
