@@ -4,6 +4,7 @@
 #include "objects/ObjectTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/EngineTypes.h"
+#include "platform/physics/PhysicsSetup.h"
 #include "platform/render/RenderTypes.h"
 #include "progress/ProgressTypes.h"
 #include "projectiles/ProjectileTypes.h"
@@ -14,6 +15,7 @@ namespace qv::game {
 
 void register_game_types(TypeRegistry& registry) {
   register_engine_types(registry);
+  register_physics_types(registry);
   register_render_types(registry);
   register_audio_types(registry);
   register_level_types(registry);

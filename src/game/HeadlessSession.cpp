@@ -4,6 +4,7 @@
 #include "platform/core/Camera.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/HeadlessRun.h"
+#include "platform/physics/PhysicsSetup.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
@@ -52,6 +53,7 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
     timeline_ = input.get();
     runtime_->add_system(std::move(input));
   }
+  install_physics(*runtime_);
   // After the timeline, so the UI routes the pointer presses the timeline made this frame.
   install_render_systems(*runtime_);
   install_audio_system(*runtime_, AudioOutput::silent);
