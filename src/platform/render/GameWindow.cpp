@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/FocusPause.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowMemory.h"
@@ -113,6 +114,13 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     rt.add_system(std::move(f));
   }
   feed->forward_ = options.forward_event;
+  if (!feed->forward_)
+    feed->forward_ = [](Runtime& r, const SDL_Event& ev, const WindowMetrics& m) {
+      SdlScreen screen;
+      screen.drawable_size = {static_cast<float>(m.drawable_width), static_cast<float>(m.drawable_height)};
+      screen.window_to_drawable = {m.scale_x(), m.scale_y()};
+      apply_sdl_event(ev, r.input(), screen);
+    };
 
   bool running = true;
   FocusPause pause;

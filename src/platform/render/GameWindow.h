@@ -34,6 +34,7 @@ struct WindowOptions {
   uint64_t max_frames = 0;    // stop after this many frames; 0 runs until the window is closed
   // The input backend: called in the frame's input phase, in order, for every event but closing
   // the window and the fullscreen keys (window events included, after the window acted on them).
+  // Empty: the SDL input backend (apply_sdl_event) with the window's HiDPI scale.
   std::function<void(Runtime&, const SDL_Event&, const WindowMetrics&)> forward_event;
   // Told when the window loses (false) or regains (true) focus, after the time scale changed;
   // e.g. to pause the sound.
