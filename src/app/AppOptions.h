@@ -17,6 +17,8 @@ struct AppOptions {
 std::string default_content_dir();
 
 void add_store_command(CLI::App& app, AppOptions& options);
+// Opens the window on the first scene of the build list; what `quivorn` alone does.
+int run_play(const AppOptions& options);
 void add_sim_command(CLI::App& app, AppOptions& options);
 
 }  // namespace qv::app

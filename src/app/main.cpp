@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/AppOptions.h"
+#include "app/PresentationCommands.h"
 #include "app/ServicesCommands.h"
 
 namespace qv::app {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
   add_sim_command(app, options);
   add_store_command(app, options);
+  add_screenshot_command(app, options);
   add_notifications_command(app, options);
   add_analytics_command(app, options);
   app.require_subcommand(0, 1);
@@ -37,9 +39,6 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
-  if (app.get_subcommands().empty()) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  }
+  if (app.get_subcommands().empty()) return run_play(options);
   return 0;
 }

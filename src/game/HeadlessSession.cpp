@@ -41,8 +41,12 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
   }
   runtime_ = std::make_unique<Runtime>(*content_, log_);
   runtime_->set_prefs(prefs_.get());
-  runtime_->set_wall_clock(&clock_);
-  runtime_->add_system(std::make_unique<CalendarFollower>(clock_));
+  if (options.for_player) {
+    runtime_->set_wall_clock(&system_clock_);
+  } else {
+    runtime_->set_wall_clock(&clock_);
+    runtime_->add_system(std::make_unique<CalendarFollower>(clock_));
+  }
   runtime_->set_screen_size(options.screen);
   if (options.timeline) {
     auto input = std::make_unique<TimelineInput>(std::move(*options.timeline));
@@ -56,7 +60,7 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
   install_physics(*runtime_);
   // After the timeline, so the UI routes the pointer presses the timeline made this frame.
   install_render_systems(*runtime_);
-  install_audio_system(*runtime_, AudioOutput::silent);
+  install_audio_system(*runtime_, options.for_player ? AudioOutput::device : AudioOutput::silent);
 }
 
 HeadlessSession::~HeadlessSession() = default;

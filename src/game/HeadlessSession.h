@@ -27,6 +27,9 @@ struct SessionOptions {
   bool echo_log = true;
   Vec2 screen{1920.0f, 1080.0f};
   std::optional<InputTimeline> timeline;
+  // A player's session: the sound device, the calendar of this machine. Headless sessions
+  // record sounds silently and follow a fixed calendar, so their reports repeat exactly.
+  bool for_player = false;
 };
 
 class HeadlessSession {
@@ -49,6 +52,7 @@ class HeadlessSession {
   std::unique_ptr<ContentLibrary> content_;
   std::unique_ptr<PreferenceStore> prefs_;
   ManualClock clock_;
+  SystemClock system_clock_;
   std::unique_ptr<Runtime> runtime_;
   TimelineInput* timeline_ = nullptr;
 };

@@ -260,6 +260,7 @@ TypeBuilder<C>& TypeBuilder<C>::field_enum(const std::string& name, E C::*member
     std::string allowed;
     for (const auto& n : names) allowed += (allowed.empty() ? "" : ", ") + n.first;
     cx.fail(p, "\"" + s + "\" is not one of " + allowed);
+    throw std::logic_error("unreachable");  // fail() always throws
   };
   type_.fields[name] = std::move(info);
   return *this;

@@ -96,6 +96,11 @@ class Runtime {
     for (const auto& s : systems_) fn(*s);
   }
 
+  // --- Leaving the game (the exit confirmation's "yes"): the window ends its loop after the
+  // frame; headless runs note it in the log and go on.
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
   // --- The screen, in pixels (the window's drawable size, or the runner's --screen).
   Vec2 screen_size() const { return screen_size_; }
   void set_screen_size(Vec2 pixels) { screen_size_ = pixels; }
@@ -208,6 +213,7 @@ class Runtime {
   double time_ = 0.0, unscaled_time_ = 0.0, delta_time_ = 0.0, unscaled_delta_ = 0.0;
   double fixed_dt_ = 0.02, accumulator_ = 0.0;
   float time_scale_ = 1.0f;
+  bool quit_requested_ = false;
   Vec2 screen_size_{1920.0f, 1080.0f};
   uint64_t frame_ = 0;
   FramePhase phase_ = FramePhase::idle;

@@ -1,0 +1,39 @@
+// Playing: the window on the first scene of the build list, with the player's own store.
+#include <cstdio>
+
+#include "app/AppOptions.h"
+#include "game/HeadlessSession.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/render/GameWindow.h"
+#include "platform/store/StorePath.h"
+
+namespace qv::app {
+
+int run_play(const AppOptions& options) {
+  game::SessionOptions so;
+  so.content_dir = options.content_dir.empty() ? default_content_dir() : options.content_dir;
+  so.echo_log = !options.quiet;
+  so.store_file = default_store_path(options.store_path);
+  so.for_player = true;
+  try {
+    game::HeadlessSession session(std::move(so));
+    Runtime& rt = session.runtime();
+    const auto& scenes = session.content().build_list().scenes;
+    if (scenes.empty()) {
+      std::fprintf(stderr, "quivorn: content/build.json lists no scene to start with\n");
+      return 2;
+    }
+    rt.load_scene_now(scenes.front());
+    WindowOptions window;
+    window.on_focus = [&rt](bool focused) {
+      if (auto* audio = rt.system<AudioSystem>()) audio->set_paused(!focused, rt.unscaled_time());
+    };
+    window.quit_requested = [](const Runtime& r) { return r.quit_requested(); };
+    return run_window(rt, window);
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "quivorn: %s\n", e.what());
+    return 2;
+  }
+}
+
+}  // namespace qv::app
