@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "level/LevelTypes.h"
+#include "menus/MenuTypes.h"
 #include "objects/ObjectTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/EngineTypes.h"
@@ -24,6 +25,7 @@ void register_game_types(TypeRegistry& registry) {
   register_objects_types(registry);
   register_progress_types(registry);
   register_services_types(registry);
+  register_menus_types(registry);
 }
 
 }  // namespace qv::game

@@ -1,0 +1,15 @@
+#include "menus/PlaySound.h"
+
+#include "platform/audio/Speaker.h"
+#include "platform/core/Runtime.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace qv::game {
+
+void PlaySound::on_enable() {
+  if (!runtime().has_prefs() || runtime().prefs().get_text("SOUND") != "ON") return;
+  if (Speaker* s = audio.get()) s->play();
+  else log("PlaySound on \"" + object().path() + "\": audio is not set, so nothing plays");
+}
+
+}  // namespace qv::game

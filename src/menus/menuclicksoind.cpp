@@ -1,0 +1,15 @@
+#include "menus/menuclicksoind.h"
+
+#include "menus/AudioManger.h"
+
+namespace qv::game {
+
+void menuclicksoind::onclick() {
+  if (AudioManger* player = AudioManger::Instance(runtime())) player->PlaySound("MenuClick");
+}
+
+void menuclicksoind::onbuy() {
+  if (AudioManger* player = AudioManger::Instance(runtime())) player->PlaySound("BuyClick");
+}
+
+}  // namespace qv::game
