@@ -170,6 +170,7 @@ class FileCompiler final : public CompileContext {
 
   bool sprite_exists(const std::string& path) const override { return lib_.sprite_exists(path); }
   bool clip_exists(const std::string& name) const override { return lib_.clip_exists(name); }
+  std::optional<fs::path> asset_path(const std::string& relative) const override { return lib_.find_asset(relative); }
   void check_template(const std::string& name, const std::string& json_path) override {
     try {
       lib_.template_file(name);

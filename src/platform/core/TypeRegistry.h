@@ -15,10 +15,12 @@
 // The loader turns each field's JSON value into an applier once, when the file is compiled, so
 // building many copies of a template is cheap and a bad value fails before anything is built.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,9 @@ class CompileContext {
   virtual const std::vector<std::string>* component_types_at(const NodeLocator& loc) const = 0;
   virtual bool sprite_exists(const std::string& path) const = 0;
   virtual bool clip_exists(const std::string& name) const = 0;
+  // Where an asset file named by content (e.g. "skeletons/hero.json") lies on disk, for codecs
+  // that read and check the file itself while compiling; empty when there is none.
+  virtual std::optional<std::filesystem::path> asset_path(const std::string& /*relative*/) const { return std::nullopt; }
   // Compiles the template (so its errors surface now) and tells whether it exists.
   virtual void check_template(const std::string& name, const std::string& json_path) = 0;
   virtual const TypeRegistry& registry() const = 0;

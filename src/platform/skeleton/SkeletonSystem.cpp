@@ -1,0 +1,56 @@
+#include "platform/skeleton/SkeletonSystem.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/skeleton/SkeletonActor.h"
+
+namespace qv {
+
+namespace {
+std::vector<Ref<SkeletonActor>> live_actors(const Runtime& rt) {
+  std::vector<Ref<SkeletonActor>> out;
+  rt.for_each_object([&](SceneObject& o) {
+    for (SkeletonActor* a : o.get_components<SkeletonActor>())
+      if (a->is_live()) out.emplace_back(a);
+  });
+  return out;
+}
+}  // namespace
+
+void SkeletonSystem::late_frame(Runtime& rt) {
+  if (!fed_) {
+    if (auto* render = rt.system<RenderSystem>()) {
+      render->add_sprite_feed([](const Runtime& r, std::vector<FedSprite>& out) {
+        for (const auto& a : live_actors(r))
+          if (a) a->append_sprites(out);
+      });
+      fed_ = true;
+    }
+  }
+  // Collected first: a completion handler may create or remove objects.
+  for (const auto& a : live_actors(rt))
+    if (a && a->is_live()) a->advance(rt.delta_time());
+}
+
+void SkeletonSystem::report(const Runtime& rt, nlohmann::json& out) const {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& a : live_actors(rt)) {
+    nlohmann::json tracks = nlohmann::json::object();
+    if (const AnimationState* s = a->state())
+      for (int t = 0; t < AnimationState::kMaxTracks; ++t)
+        if (const PlayEntry* e = s->current(t)) tracks[std::to_string(t)] = e->is_fade_out() ? "(fade out)" : e->animation_name();
+    list.push_back({{"object", a->object().path()}, {"tracks", tracks}});
+  }
+  out["skeletons"] = list;
+}
+
+void register_skeleton_types(TypeRegistry& registry) { registry.add<SkeletonActor>("SkeletonActor"); }
+
+void install_skeleton_system(Runtime& rt) {
+  if (!rt.system<SkeletonSystem>()) rt.add_system(std::make_unique<SkeletonSystem>());
+}
+
+}  // namespace qv

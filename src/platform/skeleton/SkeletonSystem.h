@@ -1,0 +1,31 @@
+#pragma once
+// Drives every SkeletonActor: in the late phase of each frame (after the frame steps and tasks,
+// so the poses and animation calls game code made this frame are in) it advances and poses the
+// live actors in scene order, and it feeds their slots to the render system, which draws them
+// with the world's sorting through the main camera.
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace qv {
+
+class SkeletonSystem final : public EngineSystem {
+ public:
+  // Completion handlers run from here and may change the scene (create or remove objects).
+  void late_frame(Runtime& rt) override;
+  // "skeletons": per live actor its object path and what each busy track shows.
+  void report(const Runtime& rt, nlohmann::json& out) const override;
+
+ private:
+  bool fed_ = false;  // our feed is on the render system
+};
+
+// Adds "SkeletonActor" to the content type table.
+void register_skeleton_types(TypeRegistry& registry);
+// Adds the SkeletonSystem once; call it outside the frame loop (while setting up a runtime).
+// Works before or after the render systems are installed.
+void install_skeleton_system(Runtime& rt);
+
+}  // namespace qv
