@@ -8,6 +8,8 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "level/LevelReport.h"
+#include "services/ServiceFronts.h"
 
 namespace qv::game {
 
@@ -61,6 +63,12 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
   // After the timeline, so the UI routes the pointer presses the timeline made this frame.
   install_render_systems(*runtime_);
   install_audio_system(*runtime_, options.for_player ? AudioOutput::device : AudioOutput::silent);
+  auto* sqlite = dynamic_cast<SqliteStore*>(prefs_.get());
+  install_service_fronts(*runtime_,
+                         service_fronts_from_settings(options.content_dir, log_,
+                                                      options.for_player ? static_cast<WallClock&>(system_clock_) : clock_,
+                                                      sqlite ? sqlite->handle() : nullptr),
+                         timeline_);
 }
 
 HeadlessSession::~HeadlessSession() = default;
@@ -68,6 +76,7 @@ HeadlessSession::~HeadlessSession() = default;
 nlohmann::json HeadlessSession::report() const {
   nlohmann::json out = build_report(*runtime_);
   out["store"] = prefs_->to_json();
+  out["level"] = level_report(*runtime_);
   return out;
 }
 

@@ -45,19 +45,31 @@ class GameManager : public Component {
 
   static void describe(TypeBuilder<GameManager>& t);
 
+  // Button handler: the reward the next earned rewarded ad grants (a reward offer's first call).
+  void set_reward_type(const std::string& type) { RewardType = type; }
   void SetBulletType() { bulletname = 1; }
   void resetbullettype() { bulletname = 0; }
   int BulletName() const { return bulletname; }
 
+  // Judges the level from arrows left and kills: win, loss or play on. Called when something
+  // may have ended the level (an arrow at rest, a box or blast kill); may be called again after
+  // a verdict and decides afresh. Always hands the bow back (FireInProgress cleared) last.
   void verify();
+  // Drops every pending task of the controller, then checks 1 s of game time later.
   void waitveryfy();
+  // Grants the reward named by RewardType; called when a rewarded ad's reward is earned.
   void RefillLives();
 
   // Raised by UpdateCoins with this controller and the value; nothing in the game listens.
   std::vector<std::function<void(GameManager&, int)>> UpdateAmount;
 
+  // When the scene builds, before any component of it starts: sets up the record, the arrow
+  // counter, the music and the skip offer, and publishes m_instance.
   void on_create() override;
   void on_remove() override;
+
+  // The amount paid by the last payment of this level; the doubled reward pays twice this.
+  int earned_laddoos() const { return EarnedLaddoos; }
 
  protected:
   virtual void UpdateCoins(int value);
@@ -65,6 +77,17 @@ class GameManager : public Component {
  private:
   void musicOnOrOff();
   void refresh_arrow_counter();
+  void win(int rating);
+  void loss();
+  void count_loss_for_skip();
+  void RewardCoins(int _Coins);
+  void LoadAd();
+  Task Loadad();
+  Task waitfewSeconds();
+  Task waittoVarify();
+  // Lines about missing content are written once per controller, not once per check.
+  void warn_once(const std::string& key, const std::string& line);
+  std::vector<std::string> warned_;
   int EarnedLaddoos = 0;
   std::string soundVariable;
 };

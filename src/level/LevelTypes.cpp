@@ -1,9 +1,21 @@
 #include "level/LevelTypes.h"
 
+#include "level/GameManager.h"
+#include "level/Rating.h"
+#include "level/SceneButton.h"
+#include "level/SkipLevel.h"
+#include "level/TimeStart.h"
+#include "level/levelno.h"
+
 namespace qv::game {
 
 void register_level_types(TypeRegistry& registry) {
-  (void)registry;
+  registry.add<GameManager>("GameManager");
+  registry.add<Rating>("Rating");
+  registry.add<TimeStart>("TimeStart");
+  registry.add<levelno>("levelno");
+  registry.add<SkipLevel>("SkipLevel");
+  registry.add<SceneButton>("SceneButton");
 }
 
 }  // namespace qv::game

@@ -1,0 +1,49 @@
+#include "services/AdsFrontSystem.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Runtime.h"
+
+namespace qv::game {
+
+AdsFrontSystem::AdsFrontSystem(AdSettings settings, HouseAdCatalog catalog, DebugLog& log)
+    : settings_(settings), service_(std::move(settings), std::move(catalog), log) {}
+
+void AdsFrontSystem::late_frame(Runtime& rt) {
+  service_.pump(rt.unscaled_delta_time());
+  hold_or_release(rt);
+}
+
+void AdsFrontSystem::hold_or_release(Runtime& rt) {
+  const bool cover = service_.pauses_game();
+  if (cover == holding_) return;
+  AudioSystem* audio = rt.system<AudioSystem>();
+  if (cover) {
+    saved_scale_ = rt.time_scale();
+    rt.set_time_scale(0.0f);
+    if (audio) audio->set_paused(true, rt.unscaled_time());
+  } else {
+    if (rt.time_scale() == 0.0f) rt.set_time_scale(saved_scale_);
+    if (audio) audio->set_paused(false, rt.unscaled_time());
+  }
+  holding_ = cover;
+}
+
+void AdsFrontSystem::apply_timeline_event(Runtime& rt, const TimelineEvent& event) {
+  const nlohmann::json& what = event.raw.contains("ad") ? event.raw["ad"] : nlohmann::json();
+  bool done = false;
+  if (what == "watch") {
+    done = service_.finish();
+  } else if (what == "close") {
+    done = service_.close();
+  } else {
+    rt.log().write("Input timeline " + event.where + ": \"ad\" wants \"watch\" or \"close\", got " + what.dump());
+    return;
+  }
+  if (!done)
+    rt.log().write("Input timeline " + event.where + ": no ad on screen to " + what.get<std::string>() + " at " +
+                   std::to_string(event.t) + " s");
+}
+
+void AdsFrontSystem::report(const Runtime&, nlohmann::json& out) const { out["ads"] = service_.report(); }
+
+}  // namespace qv::game
