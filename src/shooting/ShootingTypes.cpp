@@ -1,9 +1,20 @@
 #include "shooting/ShootingTypes.h"
 
+#include "platform/skeleton/SkeletonSystem.h"
+#include "shooting/HeroTargetController.h"
+#include "shooting/QVNBeginnerInput.h"
+#include "shooting/QVNBeginnerModel.h"
+#include "shooting/QVNBeginnerView.h"
+
 namespace qv::game {
 
 void register_shooting_types(TypeRegistry& registry) {
-  (void)registry;
+  // The hero's skeleton component is the engine's; it joins the table here, with the hero.
+  register_skeleton_types(registry);
+  registry.add<HeroTargetController>("HeroTargetController");
+  registry.add<QVNBeginnerInput>("QVNBeginnerInput");
+  registry.add<QVNBeginnerModel>("QVNBeginnerModel");
+  registry.add<QVNBeginnerView>("QVNBeginnerView");
 }
 
 }  // namespace qv::game

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"BrokenInside", "skeletons/actor.json",
                                   R"({"version": 1, "bones": [{"name": "root"}, {"name": "arm", "parent": "nobody"}]})",
                                   "skeletons/actor.json: /bones/1/parent"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct TimeCase {
   const char* name;
@@ -101,7 +101,7 @@ TEST_P(ActorTime, TheAnimationAdvancesWithScaledGameTime) {
 
 INSTANTIATE_TEST_SUITE_P(Actor, ActorTime,
                          ::testing::Values(TimeCase{"Normal", 1, 1, 45}, TimeCase{"GamePaused", 0, 1, 0}, TimeCase{"ActorTwiceAsFast", 1, 2, 90}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Actor, SlotsAreDrawnThroughTheCameraInTheirGroupsColour) {
   ActorWorld w({{"skeleton", "skeletons/actor.json"},

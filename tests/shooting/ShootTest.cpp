@@ -1,0 +1,169 @@
+// From touch to arrow: the level's rules on a release, taps against long presses, the rate
+// limit, the arrow in flight, and the portal's fresh arrow.
+
+#include <cmath>
+
+#include "ShootingScene.h"
+#include "platform/physics/PhysicsBody.h"
+
+namespace qv::test {
+namespace {
+
+constexpr Vec2 kAhead{4.0f, -1.0f};
+
+// The level lets the player shoot, and a tap is allowed (the hero has settled).
+void start_level(ShootingScene& s) {
+  s.gm().GameEnd = false;
+  s.run(0.2);
+  ASSERT_TRUE(game::QVNBeginnerView::canAIM);
+}
+
+TEST(Shoot, ReleaseWhileTheLevelHasNotStartedSpawnsNothing) {
+  ShootingScene s;
+  s.run(0.2);
+  ASSERT_TRUE(s.gm().GameEnd);
+  s.shoot_at(kAhead, 0.1);  // a tap
+  s.shoot_at(kAhead, 0.5);  // a long press
+  s.frames(2);
+  EXPECT_TRUE(s.arrows().empty());
+  EXPECT_EQ(s.gm().currentbullets, 5);
+  EXPECT_EQ(s.counter(), "x 5");
+  EXPECT_FALSE(s.hero().FireInProgress);
+}
+
+struct PressCase {
+  const char* name;
+  double hold;
+  bool aims;  // the aim pose and line show before the release
+};
+
+class PressKinds : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(PressKinds, EitherKindOfPressShootsOneArrowAlongTheSpawnPoint) {
+  const PressCase c = GetParam();
+  ShootingScene s;
+  start_level(s);
+  s.press_at(kAhead);
+  s.frames(1);
+  s.run(c.hold - ShootingScene::kDt);
+  EXPECT_EQ(s.model().readytoaim, c.aims);
+  if (c.aims) {
+    const auto& line = s.model().linerendere->points;
+    EXPECT_TRUE(same_position(line[0], s.rt().find("Tarvik/vise/start")->position()));
+    EXPECT_TRUE(same_position(line[1], s.rt().find("Tarvik/vise/end")->position()));
+    EXPECT_EQ(s.skeleton().state()->current(2)->animation_name(), "Aim");
+  }
+  s.release();
+  s.frames(1);
+  const Vec2 along = s.rt().find("Tarvik/vise")->right();
+
+  const auto arrows = s.arrows();
+  ASSERT_EQ(arrows.size(), 1u);
+  EXPECT_EQ(s.gm().currentbullets, 4);
+  EXPECT_EQ(s.counter(), "x 4");
+  EXPECT_EQ(s.counter_picture(), "art/arrows_4.svg");
+  EXPECT_TRUE(s.hero().FireInProgress);
+  EXPECT_EQ(s.hero().bullet.get(), arrows[0]);
+  EXPECT_FALSE(game::QVNBeginnerView::canAIM);
+  const Vec2 v = arrows[0]->get_component<PhysicsBody>()->velocity();
+  EXPECT_NEAR(v.x, along.x * 30.0f, 1e-3f);
+  EXPECT_NEAR(v.y, along.y * 30.0f, 1e-3f);
+  // After the release the line has no length again.
+  s.frames(1);
+  const auto& line = s.model().linerendere->points;
+  EXPECT_TRUE(same_position(line[0], line[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shoot, PressKinds,
+                         ::testing::Values(PressCase{"TapOf0_2s", 0.2, false}, PressCase{"LongPressOf0_26s", 0.26, true},
+                                           PressCase{"LongPressOf1s", 1.0, true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Shoot, NothingMoreWhileAnArrowIsInFlight) {
+  ShootingScene s;
+  start_level(s);
+  s.shoot_at(kAhead, 0.1);
+  ASSERT_EQ(s.arrows().size(), 1u);
+  ASSERT_TRUE(s.hero().FireInProgress);
+
+  s.shoot_at(kAhead, 0.1);  // a tap: canAIM is off
+  s.press_at(kAhead);       // a long press: StartAim refuses
+  s.frames(1);
+  s.run(0.5);
+  EXPECT_FALSE(s.model().readytoaim);
+  s.release();
+  s.frames(1);
+  EXPECT_EQ(s.arrows().size(), 1u);
+  EXPECT_EQ(s.gm().currentbullets, 4);
+  EXPECT_EQ(s.model().state, game::QVNBeginnerBodyState::Aim);
+
+  // The flight is judged: the bow is free again and, once the hero has settled, so are taps.
+  s.hero().FireInProgress = false;
+  s.frames(1);
+  EXPECT_EQ(s.model().state, game::QVNBeginnerBodyState::idle);
+  s.run(2.5);  // release (0.35 s), then one pass of each queued loop, then focus at 40 times speed
+  EXPECT_TRUE(game::QVNBeginnerView::canAIM);
+  s.shoot_at(kAhead, 0.1);
+  EXPECT_EQ(s.gm().currentbullets, 3);
+}
+
+TEST(Shoot, TheLastArrowShowsPictureZeroAndTheNextReleaseSpawnsNothing) {
+  ShootingScene s;
+  start_level(s);
+  s.gm().currentbullets = 1;
+  s.shoot_at(kAhead, 0.5);
+  EXPECT_EQ(s.counter(), "x 0");
+  EXPECT_EQ(s.counter_picture(), "art/arrows_0.svg");
+  s.hero().FireInProgress = false;
+  s.frames(2);
+  s.shoot_at(kAhead, 0.5);
+  EXPECT_EQ(s.arrows().size(), 1u);
+  EXPECT_EQ(s.gm().currentbullets, 0);
+}
+
+TEST(Shoot, AMissingProjectileTemplateGivesTheArrowBack) {
+  ShootingScene s;
+  start_level(s);
+  s.gm().bulletname = 1;  // auto-shoot, but this hero has no missile template
+  s.shoot_at(kAhead, 0.5);
+  EXPECT_TRUE(s.arrows().empty());
+  EXPECT_EQ(s.gm().currentbullets, 5);
+  EXPECT_FALSE(s.hero().FireInProgress);
+  EXPECT_TRUE(s.logged("HeroTargetController on Tarvik: no projectile template for bullet type 1 in Prefabullet; no shot"));
+}
+
+TEST(Shoot, APortalsFreshArrowLeavesAlongTheExitPointAndCostsNothing) {
+  ShootingScene s;
+  start_level(s);
+  s.shoot_at(kAhead, 0.5);
+  ASSERT_TRUE(s.hero().FireInProgress);
+  SceneObject* first = s.arrows().at(0);
+
+  s.hero().reSpawnArrow(*s.rt().find("Exit"));
+  SceneObject* fresh = s.hero().bullet.get();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, first);
+  EXPECT_TRUE(same_position(fresh->position(), {3.0f, 2.0f}));
+  EXPECT_FLOAT_EQ(fresh->rotation(), 90.0f);
+  const Vec2 v = fresh->get_component<PhysicsBody>()->velocity();
+  EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(v.y, 30.0f, 1e-3f);
+  EXPECT_EQ(s.gm().currentbullets, 4);
+  EXPECT_EQ(s.counter(), "x 4");
+  EXPECT_TRUE(s.hero().FireInProgress);
+  EXPECT_TRUE(s.logged("Scene Name  Test"));
+  EXPECT_TRUE(s.logged("rotation =90"));
+}
+
+TEST(Shoot, TheClassWideFlagsSurviveASceneLoad) {
+  ShootingScene s;
+  start_level(s);
+  s.rt().load_scene_now("Other");
+  EXPECT_TRUE(game::QVNBeginnerView::canAIM);
+  game::QVNBeginnerView::canAIM = false;
+  s.rt().load_scene_now("Other");
+  EXPECT_FALSE(game::QVNBeginnerView::canAIM);
+}
+
+}  // namespace
+}  // namespace qv::test
