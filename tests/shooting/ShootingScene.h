@@ -51,6 +51,7 @@ struct SceneOptions {
   float skeleton_scale = 1.0f;
   float aim_region_scale = 1.0f;
   Vec2 hero_position{-6.0f, -3.0f};
+  std::vector<std::pair<std::string, std::string>> templates;  // more templates: name, file text
 };
 
 class ShootingScene {
@@ -65,6 +66,7 @@ class ShootingScene {
     content.write("templates/Arrow.json", R"({"objects": [{"name": "Arrow", "tag": "ARROWS", "components": [
         {"type": "PhysicsBody", "fields": {"gravity_scale": 0, "bullet": true}},
         {"type": "Ricochet", "fields": {"Maxcount": 3}}]}]})");
+    for (const auto& [name, text] : o.templates) content.write("templates/" + name + ".json", text);
     const std::string hero_at = "[" + std::to_string(o.hero_position.x) + ", " + std::to_string(o.hero_position.y) + "]";
     content.scenes({{"Test", R"([
       {"name": "Main Camera", "components": [{"type": "Camera", "fields": {"size": 5}}]},
