@@ -41,9 +41,22 @@ void QVNBeginnerView::settle(PlayEntry* entry, float mix) {
   entry->set_mix_duration(mix);
 }
 
+bool QVNBeginnerView::known(const std::string& animation) const {
+  const SkeletonActor* s = skeletonAnimation.get();
+  return s && s->ready() && s->instance()->data().find_animation(animation) != nullptr;
+}
+
 void QVNBeginnerView::on_scene_start() {
   if (!skeletonAnimation || !model || subscribed_) return;
   subscribed_ = true;
+  if (skeletonAnimation->ready()) {
+    const std::pair<const char*, const std::string*> names[] = {{"Aim", &Aim},         {"focus", &focus},           {"idle", &idle},
+                                                                 {"release", &release}, {"idlenormal", &idlenormal}, {"releasAim", &releasAim}};
+    for (const auto& [field, name] : names)
+      if (!known(*name))
+        log("QVNBeginnerView on " + object().path() + ": " + field + " names animation \"" + *name + "\", which " +
+            skeletonAnimation->skeleton.path + " does not have; it is not played");
+  }
   // The model may outlive this view (another object); a removed view's handlers do nothing.
   const Ref<QVNBeginnerView> self(this);
   model->StartAimEvent.add_listener([self] {
@@ -69,7 +82,7 @@ void QVNBeginnerView::on_frame() {
 
 void QVNBeginnerView::StartPlayingAim() {
   if (!skeletonAnimation) return;
-  settle(skeletonAnimation->set_animation(kArmsTrack, Aim, true), 0.0f);
+  if (known(Aim)) settle(skeletonAnimation->set_animation(kArmsTrack, Aim, true), 0.0f);
 }
 
 void QVNBeginnerView::StopPlayingAim() { PlayShoot(); }
@@ -80,12 +93,12 @@ void QVNBeginnerView::PlayShoot() {
   canAIM = false;
   if (!skeletonAnimation) return;
   SkeletonActor& s = *skeletonAnimation;
-  settle(s.set_animation(kArmsTrack, release, false), 0.0f);
-  settle(s.set_animation(kBodyTrack, releasAim, false), 0.0f);
+  if (known(release)) settle(s.set_animation(kArmsTrack, release, false), 0.0f);
+  if (known(releasAim)) settle(s.set_animation(kBodyTrack, releasAim, false), 0.0f);
   settle(s.add_empty_animation(kBodyTrack, kFadeMix, kFadeDelay), kFadeMix);
   if (fire_in_progress()) {
-    settle(s.add_animation(kArmsTrack, idlenormal, true, 0.0f), 0.0f);
-    settle(s.add_animation(kArmsTrack, idle, true, 0.0f), 0.0f);
+    if (known(idlenormal)) settle(s.add_animation(kArmsTrack, idlenormal, true, 0.0f), 0.0f);
+    if (known(idle)) settle(s.add_animation(kArmsTrack, idle, true, 0.0f), 0.0f);
   }
 }
 
@@ -95,12 +108,12 @@ void QVNBeginnerView::PlayNewStableAnimation(QVNBeginnerBodyState state) {
   if (state != QVNBeginnerBodyState::idle || !skeletonAnimation) return;
   canAIM = false;
   SkeletonActor& s = *skeletonAnimation;
-  if (PlayEntry* e = s.add_animation(kArmsTrack, focus, false, 0.0f)) {
+  if (PlayEntry* e = known(focus) ? s.add_animation(kArmsTrack, focus, false, 0.0f) : nullptr) {
     settle(e, 0.0f);
     e->set_time_scale(kFocusSpeed);
     e->set_on_complete([](int, const std::string&) { canAIM = true; });
   } else {
-    // A skeleton without the settling animation (refused and logged) must not lock taps out.
+    // A skeleton without the settling animation (logged at the start) must not lock taps out.
     canAIM = true;
   }
   settle(s.add_empty_animation(kSettleTrack, kFadeMix, kFadeDelay), kFadeMix);

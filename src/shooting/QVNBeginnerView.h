@@ -48,6 +48,9 @@ class QVNBeginnerView : public Component {
   // Every entry the view makes switches pictures only once its blend is complete, and blends
   // in over `mix` seconds.
   static void settle(PlayEntry* entry, float mix);
+  // Whether the skeleton has the animation. Names it lacks were logged once when the scene
+  // started; the calls that would play them are skipped, so a long press does not log every frame.
+  bool known(const std::string& animation) const;
   bool subscribed_ = false;
 };
 

@@ -158,5 +158,18 @@ TEST(View, AnAimStartedBeforeFocusEndsDiscardsItAndTapsStayOff) {
   EXPECT_FALSE(game::QVNBeginnerView::canAIM);
 }
 
+TEST(View, ASkeletonWithoutTheSettlingAnimationIsReportedOnceAndStillAllowsTaps) {
+  SceneOptions o;
+  o.skeleton = test_skeleton(1.0f);
+  o.skeleton.replace(o.skeleton.find("\"focus\""), 7, "\"focus2\"");
+  ShootingScene s(o);
+  s.run(0.5);
+  EXPECT_TRUE(game::QVNBeginnerView::canAIM);
+  int reports = 0;
+  for (const auto& line : s.session->log().lines())
+    reports += line.text == "QVNBeginnerView on Tarvik/Aim: focus names animation \"focus\", which skeletons/test.json does not have; it is not played";
+  EXPECT_EQ(reports, 1);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -52,12 +52,13 @@ struct SceneOptions {
   float aim_region_scale = 1.0f;
   Vec2 hero_position{-6.0f, -3.0f};
   std::vector<std::pair<std::string, std::string>> templates;  // more templates: name, file text
+  std::string skeleton;  // the hero's skeleton file; empty: test_skeleton(skeleton_scale)
 };
 
 class ShootingScene {
  public:
   explicit ShootingScene(SceneOptions o = {}) {
-    content.write("skeletons/test.json", test_skeleton(o.skeleton_scale));
+    content.write("skeletons/test.json", o.skeleton.empty() ? test_skeleton(o.skeleton_scale) : o.skeleton);
     std::string sprites;
     for (int i = 0; i <= 5; ++i) {
       content.write("art/arrows_" + std::to_string(i) + ".svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>");
