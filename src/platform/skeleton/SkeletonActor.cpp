@@ -57,7 +57,7 @@ void SkeletonActor::on_create() {
 }
 
 void SkeletonActor::on_frame() {
-  if (!runtime().system<SkeletonSystem>()) advance(runtime().delta_time());
+  if (!runtime().system<SkeletonSystem>()) install_skeleton_system(runtime());
 }
 
 SkeletonBone* SkeletonActor::find_bone(std::string_view name) { return instance_ ? instance_->find_bone(name) : nullptr; }

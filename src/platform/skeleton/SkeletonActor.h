@@ -15,8 +15,8 @@
 //    are therefore those of the last pose update, the previous frame's.
 //  - The render system draws the slots every frame through the main camera, with the world's
 //    sorting, after the SkeletonSystem has fed them.
-// Without a SkeletonSystem in the runtime the actor advances itself in its frame step, so the
-// game's animation logic still holds; only drawing needs the system.
+// A runtime set up without a SkeletonSystem gets one from the first actor's frame step (the
+// frame phase, when no system is being run, so adding one there is safe).
 
 #include <memory>
 #include <optional>
@@ -76,7 +76,7 @@ class SkeletonActor : public Component {
   Color slot_color(int slot) const;
 
   void on_create() override;
-  // Runs only when no SkeletonSystem drives the actor.
+  // Installs the SkeletonSystem when the runtime has none.
   void on_frame() override;
 
  private:

@@ -24,8 +24,8 @@ class SkeletonSystem final : public EngineSystem {
 
 // Adds "SkeletonActor" to the content type table.
 void register_skeleton_types(TypeRegistry& registry);
-// Adds the SkeletonSystem once; call it outside the frame loop (while setting up a runtime).
-// Works before or after the render systems are installed.
+// Adds the SkeletonSystem once. Call it while setting up a runtime, or from a frame step; never
+// from inside another system's step. Works before or after the render systems are installed.
 void install_skeleton_system(Runtime& rt);
 
 }  // namespace qv

@@ -33,7 +33,7 @@ struct ActorWorld {
   TempContent content;
   std::unique_ptr<World> world;
 
-  explicit ActorWorld(const json& actor_fields, const std::string& skeleton = kActorSkeleton) {
+  explicit ActorWorld(const json& actor_fields, const std::string& skeleton = kActorSkeleton, bool install = true) {
     content.write("skeletons/actor.json", skeleton);
     content.write("art/white.svg", qv::testing::solid_svg(100, 100, "#ffffff"));
     content.scene("A", json::array({
@@ -42,7 +42,10 @@ struct ActorWorld {
                        }));
     world = std::make_unique<World>(
         content.root(), [](TypeRegistry& r) { register_render_types(r); register_skeleton_types(r); },
-        [](Runtime& rt) { install_render_systems(rt); install_skeleton_system(rt); });
+        [install](Runtime& rt) {
+          install_render_systems(rt);
+          if (install) install_skeleton_system(rt);
+        });
   }
   Runtime& rt() { return world->rt(); }
   SkeletonActor& actor() { return *rt().find("Hero")->get_component<SkeletonActor>(); }
@@ -80,6 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"({"version": 1, "bones": [{"name": "root"}, {"name": "arm", "parent": "nobody"}]})",
                                   "skeletons/actor.json: /bones/1/parent"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Actor, ARuntimeSetUpWithoutTheSkeletonSystemGetsItFromTheFirstActor) {
+  ActorWorld w({{"skeleton", "skeletons/actor.json"}, {"animation", "raise"}, {"loop", false}}, kActorSkeleton, false);
+  w.rt().load_scene_now("A");
+  ASSERT_EQ(w.rt().system<SkeletonSystem>(), nullptr);
+  for (int i = 0; i < 25; ++i) w.rt().run_frame(0.02);
+  EXPECT_NE(w.rt().system<SkeletonSystem>(), nullptr);
+  EXPECT_NEAR(w.actor().find_bone("arm")->world_rotation(), 45.0f, 0.01f);
+}
 
 struct TimeCase {
   const char* name;
