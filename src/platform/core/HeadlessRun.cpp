@@ -1,6 +1,9 @@
 #include "platform/core/HeadlessRun.h"
 
+#include "platform/core/Clickable.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/UiPicture.h"
 
 namespace qv {
 
@@ -18,7 +21,17 @@ nlohmann::json build_report(const Runtime& rt) {
   auto& objects = out["objects"] = nlohmann::json::array();
   rt.for_each_object([&](SceneObject& o) {
     const Vec2 p = o.position();
-    objects.push_back({{"path", o.path()}, {"tag", o.tag()}, {"active", o.active_in_hierarchy()}, {"position", {p.x, p.y}}});
+    nlohmann::json entry = {{"path", o.path()}, {"tag", o.tag()}, {"active", o.active_in_hierarchy()}, {"position", {p.x, p.y}}};
+    // What a menu shows: whether its buttons take a press, their texts and pictures. Only the
+    // header-only UI types are read here, so the core library needs nothing from the renderer.
+    for (const auto& c : o.components()) {
+      if (const auto* button = dynamic_cast<const Clickable*>(c.get()); button && !entry.contains("interactable"))
+        entry["interactable"] = button->interactable();
+      if (const auto* label = dynamic_cast<const TextLabel*>(c.get()); label && !entry.contains("text")) entry["text"] = label->text;
+      if (const auto* picture = dynamic_cast<const UiPicture*>(c.get()); picture && !entry.contains("sprite"))
+        entry["sprite"] = picture->sprite.path;
+    }
+    objects.push_back(std::move(entry));
   });
   out["sounds"] = nlohmann::json::array();
   rt.for_each_system([&](const EngineSystem& s) { s.report(rt, out); });

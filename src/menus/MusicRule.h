@@ -1,0 +1,18 @@
+#pragma once
+// The music rule: a scene's music is the speaker on its main camera; when the scene starts, the
+// component in charge plays it when "MUSIC" reads exactly "ON" and stops it otherwise.
+
+namespace qv {
+class Runtime;
+}
+
+namespace qv::game {
+
+// Whether "MUSIC" is exactly "ON" (no store counts as off).
+bool music_on(const Runtime& rt);
+// Plays or stops the main camera's speaker; a scene without one has no music to follow.
+void set_music_playing(Runtime& rt, bool on);
+// set_music_playing(rt, music_on(rt)).
+void apply_music_rule(Runtime& rt);
+
+}  // namespace qv::game

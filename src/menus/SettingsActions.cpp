@@ -1,0 +1,68 @@
+#include "menus/SettingsActions.h"
+
+#include "menus/AudioManger.h"
+#include "menus/MusicRule.h"
+#include "platform/core/Runtime.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace qv::game {
+
+namespace {
+void show(const Ref<UiPicture>& toggle, const SpriteRef& sprite) {
+  if (UiPicture* p = toggle.get()) p->sprite = sprite;
+}
+bool shows(const Ref<UiPicture>& toggle, const SpriteRef& sprite) {
+  const UiPicture* p = toggle.get();
+  return p && p->sprite == sprite;
+}
+}  // namespace
+
+void SettingsActions::describe(TypeBuilder<SettingsActions>& t) {
+  t.field("musicAction", &SettingsActions::musicAction)
+      .field("SoundAction", &SettingsActions::SoundAction)
+      .field("on", &SettingsActions::on)
+      .field("off", &SettingsActions::off)
+      .method("Sound", &SettingsActions::Sound)
+      .method("Music", &SettingsActions::Music);
+}
+
+void SettingsActions::on_scene_start() {
+  if (!runtime().has_prefs()) return;
+  PreferenceStore& prefs = runtime().prefs();
+  if (prefs.get_text("MUSIC").empty() || prefs.get_text("SOUND").empty()) {
+    prefs.set_text("MUSIC", "ON");
+    prefs.set_text("SOUND", "ON");
+  }
+  show(SoundAction, prefs.get_text("SOUND") == "ON" ? on : off);
+  const bool music = prefs.get_text("MUSIC") == "ON";
+  set_music_playing(runtime(), music);
+  show(musicAction, music ? on : off);
+}
+
+void SettingsActions::Sound() {
+  if (AudioManger* audio = AudioManger::Instance(runtime())) audio->PlaySound("MenuClick");
+  if (!runtime().has_prefs()) return;
+  if (shows(SoundAction, on)) {
+    runtime().prefs().set_text("SOUND", "OFF");
+    show(SoundAction, off);
+  } else {
+    runtime().prefs().set_text("SOUND", "ON");
+    show(SoundAction, on);
+  }
+}
+
+void SettingsActions::Music() {
+  if (AudioManger* audio = AudioManger::Instance(runtime())) audio->PlaySound("MenuClick");
+  if (!runtime().has_prefs()) return;
+  if (shows(musicAction, on)) {
+    runtime().prefs().set_text("MUSIC", "OFF");
+    show(musicAction, off);
+    set_music_playing(runtime(), false);
+  } else {
+    runtime().prefs().set_text("MUSIC", "ON");
+    show(musicAction, on);
+    set_music_playing(runtime(), true);
+  }
+}
+
+}  // namespace qv::game
