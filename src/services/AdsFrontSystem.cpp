@@ -39,9 +39,15 @@ void AdsFrontSystem::apply_timeline_event(Runtime& rt, const TimelineEvent& even
     rt.log().write("Input timeline " + event.where + ": \"ad\" wants \"watch\" or \"close\", got " + what.dump());
     return;
   }
-  if (!done)
-    rt.log().write("Input timeline " + event.where + ": no ad on screen to " + what.get<std::string>() + " at " +
-                   std::to_string(event.t) + " s");
+  if (done) return;
+  const std::string at = " at " + std::to_string(event.t) + " s";
+  const auto overlay = service_.overlay();
+  if (!overlay) {
+    rt.log().write("Input timeline " + event.where + ": no ad on screen to " + what.get<std::string>() + at);
+  } else {
+    rt.log().write("Input timeline " + event.where + ": the ad on screen offers no close button yet" + at + " (after " +
+                   std::to_string(overlay->house.skip_after) + " s of it)");
+  }
 }
 
 void AdsFrontSystem::report(const Runtime&, nlohmann::json& out) const { out["ads"] = service_.report(); }

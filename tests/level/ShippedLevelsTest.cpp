@@ -114,5 +114,28 @@ TEST(ShippedLevels, FiveArrowsThatKillNothingLose) {
   }
 }
 
+TEST(ShippedLevels, TheLoseWindowsArrowOfferRefillsThroughAWatchedAd) {
+  test::TempContent input;
+  std::string events;
+  for (int i = 0; i < 5; ++i) {
+    const double t = 6.0 + 2.5 * i;
+    events += R"({"t": )" + std::to_string(t) + R"(, "pointer": "down", "world": [-7.6, 3.3]}, {"t": )" + std::to_string(t + 0.5) +
+              R"(, "pointer": "up"}, )";
+  }
+  // The interstitial after the loss is closed once it offers its close button; then the offer.
+  input.write("refill.json", R"({"events": [)" + events + R"({"t": 18.5, "ad": "close"}, {"t": 24, "ad": "close"},
+    {"t": 25, "click": "Canvas/LoseWindow/MoreArrows"}, {"t": 26, "ad": "watch"}, {"t": 26.5, "ad": "close"}]})");
+  ShippedLevel run((input.dir() / "refill.json").string());
+  const nlohmann::json r = run.play("Level1", 28.0);
+  const nlohmann::json& l = r["level"];
+  EXPECT_EQ(l["LoseWindow"], false);
+  EXPECT_EQ(l["currentbullets"], 5);
+  EXPECT_EQ(l["GameEnd"], false);
+  bool refused_close_logged = false;
+  for (const auto& line : r["log"])
+    refused_close_logged |= line["line"].get<std::string>().find("/events/10: the ad on screen offers no close button yet") != std::string::npos;
+  EXPECT_TRUE(refused_close_logged);
+}
+
 }  // namespace
 }  // namespace qv::game
