@@ -6,6 +6,7 @@
 #include "platform/core/HeadlessRun.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/skeleton/SkeletonSystem.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "level/LevelReport.h"
@@ -62,6 +63,7 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
   install_physics(*runtime_);
   // After the timeline, so the UI routes the pointer presses the timeline made this frame.
   install_render_systems(*runtime_);
+  install_skeleton_system(*runtime_);
   install_audio_system(*runtime_, options.for_player ? AudioOutput::device : AudioOutput::silent);
   auto* sqlite = dynamic_cast<SqliteStore*>(prefs_.get());
   install_service_fronts(*runtime_,
