@@ -16,6 +16,7 @@ namespace qv::game {
 
 namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kSameAngle = 1e-3f;  // degrees
 // The hero the game starts with; the menus write it under "Player" when the key is absent.
 constexpr const char* kDefaultHero = "Tarvik";
 
@@ -67,7 +68,11 @@ void Ricochet::on_frame() {
   if (!b) return;
   const Vec2 v = b->velocity();
   if (v.x * v.x + v.y * v.y < 1e-10f) return;
-  object().set_rotation(std::atan2(v.y, v.x) * kDegreesPerRadian);
+  const float angle = std::atan2(v.y, v.x) * kDegreesPerRadian;
+  // Setting the transform makes the physics bridge re-place the body at the next step; between
+  // bounces the direction does not change, so leave the body alone then.
+  const float off = std::remainder(angle - object().rotation(), 360.0f);
+  if (std::fabs(off) > kSameAngle) object().set_rotation(angle);
 }
 
 void Ricochet::end_flight() {
