@@ -9,6 +9,7 @@ AdsFrontSystem::AdsFrontSystem(AdSettings settings, HouseAdCatalog catalog, Debu
     : settings_(settings), service_(std::move(settings), std::move(catalog), log) {}
 
 void AdsFrontSystem::late_frame(Runtime& rt) {
+  player_controls(rt);
   service_.pump(rt.unscaled_delta_time());
   hold_or_release(rt);
 }
@@ -26,6 +27,14 @@ void AdsFrontSystem::hold_or_release(Runtime& rt) {
     if (audio) audio->set_paused(false, rt.unscaled_time());
   }
   holding_ = cover;
+}
+
+void AdsFrontSystem::player_controls(Runtime& rt) {
+  const auto overlay = service_.overlay();
+  if (!overlay || !overlay->close_available) return;
+  const InputState& in = rt.input();
+  const bool tap_closes = !overlay->closing_forfeits_reward;
+  if (in.back_pressed() || (tap_closes && in.pointer_went_down())) service_.close();
 }
 
 void AdsFrontSystem::apply_timeline_event(Runtime& rt, const TimelineEvent& event) {

@@ -3,6 +3,10 @@
 // unscaled duration (so an ad keeps running while it holds the game), and while an ad covers
 // the screen the game is held: time scale 0 and every sound paused, both given back when the
 // ad leaves. A time scale the game set while the ad was up is left alone.
+//
+// The player's own controls on an ad that covers the game: a tap closes it once its close
+// button is offered and, for a rewarded ad, once it has run to the end (so a stray tap never
+// forfeits a reward); the back key closes it as soon as the close button is offered.
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +35,7 @@ class AdsFrontSystem final : public EngineSystem {
 
  private:
   void hold_or_release(Runtime& rt);
+  void player_controls(Runtime& rt);
   AdSettings settings_;
   AdService service_;
   bool holding_ = false;

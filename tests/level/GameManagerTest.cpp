@@ -131,6 +131,16 @@ TEST(GameManagerWin, AWinAgainPaysTheLaterAmountAndSendsTheEventsAgain) {
   EXPECT_EQ(f.analytics_calls("Level Win").size(), 2u);
 }
 
+TEST(GameManagerWin, ABalanceAtTheTopStaysThereInsteadOfWrappingRound) {
+  LevelFixture f(three_levels());
+  f.prefs().set_int("Coins", 2147483647 - 10);
+  f.load("Level1");
+  f.gm().currentbullets = 3;
+  f.gm().HitedEnemies = 1;
+  f.gm().verify();
+  EXPECT_EQ(f.prefs().get_int("Coins"), 2147483647);
+}
+
 TEST(GameManagerInterstitial, FollowsWinsOfEvenLevelsAndEveryLossUnlessShowaddsExists) {
   struct Case {
     const char* level;

@@ -23,6 +23,19 @@ const char* kMenu = R"([
 
 AdNetworkAds& front(LevelFixture& f) { return *AdNetworkAds::Instance(f.rt()); }
 
+// Presses the pointer (or the back key) in the input phase of the next frame, once.
+class PressOnce final : public EngineSystem {
+ public:
+  enum class What { none, tap, back };
+  void poll_input(Runtime& rt) override {
+    if (what == What::tap) rt.input().press({100, 100});
+    if (what == What::back) rt.input().press_back();
+    if (what == What::tap) rt.input().release();
+    what = What::none;
+  }
+  What what = What::none;
+};
+
 TEST(AdNetworkAds, EveryLoadCarriesTheSameRequest) {
   LevelFixture f({{"Level1", level_objects()}});
   f.load("Level1");
@@ -133,6 +146,38 @@ TEST(AdNetworkAds, AnAdHoldsTheGameAndItsSoundUntilItLeaves) {
   f.run(0.1);
   EXPECT_EQ(f.rt().time_scale(), 1.0f);
   EXPECT_GT(f.rt().time(), game_time + 0.05);
+}
+
+TEST(AdNetworkAds, ThePlayerClosesAnAdOnlyWhenItOffersTo) {
+  // The test house ad runs 5 s; an interstitial may be closed after 1 s.
+  struct Case {
+    bool rewarded;
+    PressOnce::What press;
+    double after;  // seconds of the ad before the press
+    bool closes;
+  };
+  for (const Case c : {Case{false, PressOnce::What::tap, 0.5, false}, Case{false, PressOnce::What::tap, 1.5, true},
+                       Case{false, PressOnce::What::back, 1.5, true}, Case{true, PressOnce::What::tap, 2.0, false},
+                       Case{true, PressOnce::What::back, 2.0, true}, Case{true, PressOnce::What::tap, 5.5, true}}) {
+    LevelFixture f({{"Level1", level_objects()}});
+    auto press = std::make_unique<PressOnce>();
+    PressOnce* presser = press.get();
+    f.rt().add_system(std::move(press));
+    f.load("Level1");
+    f.run(1.0);
+    if (c.rewarded) {
+      front(f).ShowRewardedAd();
+    } else {
+      front(f).ShowInterstitial();
+    }
+    f.run(c.after);
+    presser->what = c.press;
+    f.run(0.1);
+    const std::string where = std::string(c.rewarded ? "rewarded" : "interstitial") + (c.press == PressOnce::What::tap ? " tap" : " back") +
+                              " after " + std::to_string(c.after) + " s";
+    EXPECT_EQ(!f.ads().covering_game(), c.closes) << where;
+    if (c.closes) EXPECT_EQ(f.rt().time_scale(), 1.0f) << where;
+  }
 }
 
 TEST(AdNetworkAds, ARewardWithNowhereToGoIsNamed) {
