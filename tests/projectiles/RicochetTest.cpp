@@ -192,6 +192,38 @@ TEST(Ricochet, BoxIsPushedAndEndsTheFlightWithTheStoneSound) {
   EXPECT_EQ(level.verifies(), 1);
 }
 
+// Stands in for the door button of a later level object: it only counts its presses.
+class PressCounter : public Component {
+ public:
+  int presses = 0;
+  void ClickButton() { ++presses; }
+  static void describe(TypeBuilder<PressCounter>& t) { t.method("ClickButton", &PressCounter::ClickButton); }
+};
+
+TEST(Ricochet, BoxesButtonsAndExplosivesEndTheFlightAtOnceWithoutTheLaugh) {
+  struct Case {
+    const char* tag;
+    int marks;   // hit effects
+    int stones;  // the stone sound
+    int presses;
+  };
+  for (const Case c : {Case{"box", 1, 1, 0}, Case{"button", 1, 0, 1}, Case{"Explosive", 0, 0, 0}}) {
+    SCOPED_TRACE(c.tag);
+    Level level(room(arrow_json({0, 0}, 3) + R"(, {"name": "Thing", "tag": ")" + c.tag + R"(", "position": [3, 0], "components": [
+        {"type": "BoxShape", "fields": {"size": [0.4, 2]}}, {"type": "ButtonDoor"}]})"));
+    level.play.registry().add<PressCounter>("ButtonDoor");
+    level.start();
+    level.play.last_arrow_in_flight();
+    level.play.seconds(0.2);
+    EXPECT_EQ(level.play.find("Arrow"), nullptr);
+    EXPECT_EQ(level.play.count_named("Mark"), c.marks);
+    EXPECT_EQ(level.play.plays("stone", "SoundPlayer/Stone"), c.stones);
+    EXPECT_EQ(level.play.get<PressCounter>("Thing").presses, c.presses);
+    EXPECT_EQ(level.verifies(), 1);
+    EXPECT_EQ(level.laughs(), 0);
+  }
+}
+
 TEST(Ricochet, AfterTheLevelEndsContactsAreIgnoredButOverlapsStillKill) {
   Level level(room(arrow_json({0, 0}, 1) + ", " + grulk_json("Grulk", {2, 0})));
   level.start();
