@@ -62,6 +62,11 @@ class BackKeyPresser final : public EngineSystem {
   bool armed_ = false;
 };
 
+// The objects array of a shipped scene, to load it under a test's own build list.
+inline std::string shipped_scene_objects(const std::string& name) {
+  return nlohmann::json::parse(menu_shipped_text("scenes/" + name + ".json"))["objects"].dump();
+}
+
 class MenuFixture {
  public:
   static constexpr double kFrame = 0.02;
@@ -70,7 +75,8 @@ class MenuFixture {
                        const std::vector<std::pair<std::string, std::string>>& templates = {}) {
     for (const char* name : {"Loading Screen", "ConfirmScreen"})
       content_.write(std::string("templates/") + name + ".json", menu_shipped_text(std::string("templates/") + name + ".json"));
-    content_.write("pieces/SoundPlayer.json", menu_shipped_text("pieces/SoundPlayer.json"));
+    for (const char* piece : {"SoundPlayer", "InLevelMenus"})
+      content_.write(std::string("pieces/") + piece + ".json", menu_shipped_text(std::string("pieces/") + piece + ".json"));
     for (const auto& [name, text] : templates) content_.write("templates/" + name + ".json", text);
     content_.scenes(scenes);
     game::register_game_types(registry_);

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Writes the menu scenes content/scenes/index.json, MainLevel.json (the map of 82 level
+buttons, named "Level1" ... "Level82" in LoadLevel's order) and Selection.json (the character
+shop), and the piece content/pieces/InLevelMenus.json. Run it again after changing a layout;
+the results are committed."""
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+LEVELS = 82
+COLUMNS = 14
+HEROES = [("Tarvik", 0), ("Pemla", 300), ("Dogro", 500)]
+INK = "#2b2340"
+CREAM = "#fff4d6"
+
+
+def frame(size, anchor=(0.5, 0.5), pivot=None):
+    f = {"anchor_min": list(anchor), "anchor_max": list(anchor), "size": list(size)}
+    if pivot:
+        f["pivot"] = list(pivot)
+    return {"type": "UiFrame", "fields": f}
+
+
+FILL = {"type": "UiFrame", "fields": {"anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}}
+
+
+def picture(sprite=None, color=None, catches=True, aspect=False):
+    f = {}
+    if sprite:
+        f["sprite"] = sprite
+    if color:
+        f["color"] = color
+    if not catches:
+        f["catches_pointer"] = False
+    if aspect:
+        f["preserve_aspect"] = True
+    return {"type": "UiPicture", "fields": f}
+
+
+def label(name, text, size, font=40, color=INK, position=None, bold=True):
+    o = {"name": name, "components": [frame(size) if size else FILL,
+                                      {"type": "TextLabel", "fields": {"text": text, "font_size": font, "color": color, "bold": bold}}]}
+    if position:
+        o["position"] = list(position)
+    return o
+
+
+def call(target, component, method, arg=None):
+    c = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(name, position, size, sprite, calls, text=None, anchor=(0.5, 0.5), pivot=None, font=44, children=None):
+    o = {"name": name, "position": list(position),
+         "components": [frame(size, anchor, pivot), picture(sprite), {"type": "PushButton", "fields": {"on_click": calls}}]}
+    kids = list(children or [])
+    if text is not None:
+        kids.insert(0, label("Text", text, None, font, "#ffffff"))
+    if kids:
+        o["children"] = kids
+    return o
+
+
+def camera():
+    return {"name": "Main Camera", "components": [
+        {"type": "Camera", "fields": {"size": 5.625, "background": "#2b2340"}},
+        {"type": "Speaker", "fields": {"clip": "music", "loop": True, "volume": 0.6}}]}
+
+
+def coin_panel(name="Coins"):
+    return {"name": name, "position": [-30, -30],
+            "components": [frame((260, 80), (1, 1), (1, 1)), picture("art/ui/coin_panel.svg", catches=False),
+                           {"type": "CoinSystem", "fields": {"coinsUI": "./Amount"}}],
+            "children": [{"name": "Amount", "position": [30, 0], "components": [
+                frame((170, 70)), {"type": "TextLabel", "fields": {"text": "", "font_size": 44, "bold": True, "color": CREAM}}]}]}
+
+
+def background(sprite):
+    return {"name": "Background", "components": [FILL, picture(sprite, catches=False)]}
+
+
+def canvas(children, order=0, name="Canvas", active=True):
+    o = {"name": name, "components": [{"type": "UiLayer", "fields": {"reference_size": [1920, 1080], "match": 0.5, "order": order}}],
+         "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def services():
+    return {"name": "Services", "components": [{"type": "AnalyticsIntegration"}]}
+
+
+def write(relative, data):
+    (ROOT / "content" / relative).write_text(json.dumps(data, indent=1) + "\n")
+
+
+def level_button(n):
+    col, row = (n - 1) % COLUMNS, (n - 1) // COLUMNS
+    x = (col - (COLUMNS - 1) / 2) * 124
+    y = 330 - row * 140
+    return {"name": f"Level{n}", "position": [x, y], "components": [
+        frame((108, 108)), picture("art/ui/level_button_locked.svg"),
+        {"type": "PushButton", "fields": {"on_click": [call(".", "OnClickLevel", "OnClicklvl")]}},
+        {"type": "OnClickLevel", "fields": {"textLevel": "./Number", "imgLock": "./Lock", "rating": "./Stars"}}],
+        "children": [
+            label("Number", str(n), (100, 70), 44, CREAM, (0, 8)),
+            {"name": "Lock", "position": [0, 6], "components": [frame((54, 63)), picture("art/ui/lock.svg", catches=False)]},
+            {"name": "Stars", "position": [0, -52], "components": [frame((96, 32)), picture("art/ui/stars_0.svg", catches=False)]}]}
+
+
+def main_level():
+    buttons = [level_button(n) for n in range(1, LEVELS + 1)]
+    children = [background("art/map_background.svg"),
+                label("Title", "Choose a level", (900, 100), 64, CREAM, (0, 470)),
+                button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")],
+                       anchor=(0, 1), pivot=(0, 1)),
+                coin_panel()] + buttons
+    # Back carries its own OnClickLevel with no level: its Back() opens the menu.
+    children[2]["components"].append({"type": "OnClickLevel"})
+    write("scenes/MainLevel.json", {"objects": [
+        camera(), {"include": "SoundPlayer"}, services(), canvas(children),
+        {"name": "Map", "components": [{"type": "LoadLevel", "fields": {
+            "LevelBtn": [f"Canvas/Level{n}" for n in range(1, LEVELS + 1)],
+            "imgIsEnabledOrNo": ["art/ui/level_button_locked.svg", "art/ui/level_button.svg"],
+            "Rating": ["art/ui/stars_1.svg", "art/ui/stars_2.svg", "art/ui/stars_3.svg"]}}]}]})
+
+
+def index():
+    menu_calls = lambda m: [call("Menu", "MenuClick", m)]
+    settings = {"name": "Settings", "active": False, "components": [FILL, picture(color=[0, 0, 0, 0.5]),
+                {"type": "SettingsActions", "fields": {"musicAction": "./Window/Music", "SoundAction": "./Window/Sound",
+                                                       "on": "art/ui/icon_sound_on.svg", "off": "art/ui/icon_sound_off.svg"}}],
+                "children": [{"name": "Window", "components": [frame((760, 560)), picture("art/ui/window.svg")], "children": [
+                    label("Title", "Settings", (600, 90), 60, INK, (0, 190)),
+                    label("SoundLabel", "Sound", (260, 80), 48, INK, (-120, 50)),
+                    button("Sound", (140, 50), (110, 110), "art/ui/icon_sound_on.svg", [call("Canvas/Settings", "SettingsActions", "Sound")]),
+                    label("MusicLabel", "Music", (260, 80), 48, INK, (-120, -90)),
+                    button("Music", (140, -90), (110, 110), "art/ui/icon_sound_on.svg", [call("Canvas/Settings", "SettingsActions", "Music")]),
+                    button("Close", (330, 230), (80, 80), "art/ui/close.svg", menu_calls("settingsPanelHide"))]}]}
+    children = [background("art/menu_background.svg"),
+                label("Title", "Quivorn", (1000, 180), 120, CREAM, (0, 360)),
+                button("Play", (0, 120), (420, 150), "art/ui/button_green.svg", menu_calls("Playgame"), "Play", font=64),
+                button("Continue", (0, -60), (420, 130), "art/ui/button_blue.svg", [call(".", "SetSceneName", "onclick")], "Continue", font=54),
+                button("Hero", (-600, -40), (300, 300), "art/ui/portrait_tarvik.svg", menu_calls("SelectCharacter"),
+                       children=[label("Caption", "Heroes", (300, 70), 48, CREAM, (0, -190))]),
+                button("SettingsButton", (-40, 40), (120, 120), "art/ui/icon_settings.svg", menu_calls("settingsPanel"),
+                       anchor=(1, 0), pivot=(1, 0)),
+                button("Quit", (0, -230), (320, 110), "art/ui/button_red.svg", menu_calls("Exitgame"), "Quit", font=50),
+                coin_panel(), settings]
+    children[3]["components"].append({"type": "SetSceneName", "fields": {"Addlevelnumber": -1, "onclicklevel": None}})
+    write("scenes/index.json", {"objects": [
+        camera(), {"include": "SoundPlayer"}, services(),
+        {"name": "BackKey", "components": [{"type": "DontDestroy"}]},
+        canvas(children),
+        {"name": "Menu", "components": [{"type": "MenuClick", "fields": {
+            "settingsScreen": "Canvas/Settings", "selectYourChar": "Canvas/Hero",
+            "selectedImages": [f"art/ui/portrait_{h.lower()}.svg" for h, _ in HEROES]}}]}]})
+
+
+def hero_card(hero, x):
+    return {"name": hero, "position": [x, 20], "components": [frame((440, 600)), picture("art/ui/window.svg", catches=False)],
+            "children": [
+                {"name": "Portrait", "position": [0, 90], "components": [frame((280, 280)),
+                                                                        picture(f"art/ui/portrait_{hero.lower()}.svg", catches=False)]},
+                label("Name", hero, (360, 80), 56, INK, (0, -100)),
+                button("Button", (0, -210), (300, 110), "art/ui/button_green.svg",
+                       [call("Canvas/Shop", "NewCharacterSletionScript", "Onclick", hero)],
+                       children=[label("State", "", (180, 80), 48, "#ffffff", (-30, 0)),
+                                 {"name": "Laddoo", "position": [95, 0], "components": [frame((64, 64)),
+                                                                                       picture("art/ui/laddoo.svg", catches=False)]}])]}
+
+
+def panel(name, children, extra_components=()):
+    return {"name": name, "active": False, "components": [FILL, picture(color=[0, 0, 0, 0.55])] + list(extra_components),
+            "children": [{"name": "Window", "components": [frame((820, 520)), picture("art/ui/window.svg")], "children": children}]}
+
+
+def selection():
+    confirm = panel("Confirm", [
+        label("Question", "", (680, 200), 48, INK, (0, 80)),
+        button("Buy", (-170, -150), (280, 110), "art/ui/button_green.svg",
+               [call("Canvas/Confirm", "Buyconfirmation", "onbuy"), call("Canvas/Shop", "menuclicksoind", "onbuy")], "Buy", font=50),
+        button("Cancel", (170, -150), (280, 110), "art/ui/button_red.svg", [call("Canvas/Confirm", "PanelToggle", "Hide")], "Cancel", font=50)],
+        [{"type": "Buyconfirmation", "fields": {"infotext": "./Window/Question", "characterSletionScript": "Canvas/Shop"}},
+         {"type": "PanelToggle"}])
+    not_enough = panel("NotEnough", [
+        label("Message", "Not enough laddoos for this hero yet. Win levels to earn more!", (680, 200), 48, INK, (0, 80)),
+        button("Close", (0, -150), (280, 110), "art/ui/button_blue.svg", [call("Canvas/NotEnough", "PanelToggle", "Hide")], "OK", font=50)],
+        [{"type": "PanelToggle"}])
+    shop = {"name": "Shop", "components": [
+        {"type": "NewCharacterSletionScript", "fields": {
+            "CoinSystem": "Canvas/Coins",
+            "_cards": [{"Card": f"Canvas/{h}", "price": p} for h, p in HEROES],
+            "RTPpannel": "Canvas/Confirm", "NECpannel": "Canvas/NotEnough"}},
+        {"type": "menuclicksoind"}]}
+    back = button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")], anchor=(0, 1), pivot=(0, 1))
+    back["components"].append({"type": "OnClickLevel"})
+    children = [background("art/menu_background.svg"), label("Title", "Choose your hero", (1000, 110), 72, CREAM, (0, 440)),
+                back, coin_panel(), shop] + [hero_card(h, x) for (h, _), x in zip(HEROES, (-520, 0, 520))] + [confirm, not_enough]
+    write("scenes/Selection.json", {"objects": [camera(), {"include": "SoundPlayer"}, canvas(children)]})
+
+
+def in_level_menus():
+    pause = button("Pause", (-300, -30), (100, 100), "art/ui/icon_pause.svg", [call("InLevelMenus/Pause", "ShopController", "onclickbutton123")],
+                   anchor=(1, 1), pivot=(1, 1))
+    pause["components"].append({"type": "ShopController", "fields": {"shopCanvas": "ShopOverlay"}})
+    overlay = canvas([
+        {"name": "Veil", "components": [FILL, picture(color=[0, 0, 0, 0.6])]},
+        {"name": "Window", "components": [frame((820, 560)), picture("art/ui/window.svg")], "children": [
+            label("Title", "Paused", (600, 100), 72, INK, (0, 170)),
+            button("Resume", (0, 30), (360, 120), "art/ui/button_green.svg", [call("InLevelMenus/Pause", "ShopController", "CloseShop")],
+                   "Resume", font=54),
+            button("Map", (0, -130), (360, 120), "art/ui/button_blue.svg", [call(".", "OnClickLevel", "Exit")], "Map", font=54)]}],
+        order=20, name="ShopOverlay", active=False)
+    overlay["children"][1]["children"][2]["components"].append({"type": "OnClickLevel"})
+    write("pieces/InLevelMenus.json", {
+        "comment": "Included by every level: the pause button that opens the shop overlay (the level stands still until Resume), and the "
+                   "in-level hero chooser, which shows the hero object named by the stored \"Player\" (\"Tarvik\", \"Pemla\" or \"Dogro\") and hides the others.",
+        "objects": [
+            canvas([pause], order=3, name="InLevelMenus"),
+            overlay,
+            {"name": "HeroChooser", "components": [{"type": "CharSlectionINGame", "fields": {"characters": [
+                {"Player": f"/{h}", "PlayerName": h} for h, _ in HEROES]}}]}]})
+
+
+if __name__ == "__main__":
+    main_level()
+    index()
+    selection()
+    in_level_menus()
