@@ -54,10 +54,14 @@ class GameManager : public Component {
   // Judges the level from arrows left and kills: win, loss or play on. Called when something
   // may have ended the level (an arrow at rest, a box or blast kill); may be called again after
   // a verdict and decides afresh. Always hands the bow back (FireInProgress cleared) last.
+  // Safe in any hook, contact and trigger handlers included: it only shows and hides UI
+  // objects, plays on the music speaker, writes the store and starts tasks.
   void verify();
-  // Drops every pending task of the controller, then checks 1 s of game time later.
+  // Replaces a pending delayed check (and the interstitial's wait) with one 1 s of game time
+  // from now, so a burst of blasts is judged once. A reward still in its wait is kept.
   void waitveryfy();
-  // Grants the reward named by RewardType; called when a rewarded ad's reward is earned.
+  // Grants the reward named by RewardType; called when a rewarded ad's reward is earned (in
+  // the late phase, from the ads front) and by free reward buttons. RewardType is not cleared.
   void RefillLives();
 
   // Raised by UpdateCoins with this controller and the value; nothing in the game listens.

@@ -176,7 +176,9 @@ TEST(AdNetworkAds, ThePlayerClosesAnAdOnlyWhenItOffersTo) {
     const std::string where = std::string(c.rewarded ? "rewarded" : "interstitial") + (c.press == PressOnce::What::tap ? " tap" : " back") +
                               " after " + std::to_string(c.after) + " s";
     EXPECT_EQ(!f.ads().covering_game(), c.closes) << where;
-    if (c.closes) EXPECT_EQ(f.rt().time_scale(), 1.0f) << where;
+    if (c.closes) {
+      EXPECT_EQ(f.rt().time_scale(), 1.0f) << where;
+    }
   }
 }
 

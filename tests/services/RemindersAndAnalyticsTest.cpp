@@ -93,7 +93,7 @@ TEST(LevelEvents, EachIsOnePlainOneTimedAndOneEndInThatOrderWithItsParameters) {
     nlohmann::json params;
     const char* status_line;  // null: none
   };
-  for (const Case c : {Case{"Level Win", "Level Win Event Params Timed", params("Level", "Level1", "Rate", "3"), nullptr},
+  for (const Case& c : {Case{"Level Win", "Level Win Event Params Timed", params("Level", "Level1", "Rate", "3"), nullptr},
                        Case{"Level Ended", "Level Ended Event Params Timed", params("Level", "Level1", "Enemies Remaining", "1"),
                             "Level Ended Event Params Timedstatus: Recorded"},
                        Case{"Level Skiped", "Level Skip Event Params Timed", params("Level", "Level2", "Skiplevel", "False"),
@@ -120,7 +120,9 @@ TEST(LevelEvents, EachIsOnePlainOneTimedAndOneEndInThatOrderWithItsParameters) {
     int status_lines = 0;
     for (const auto& l : f.log().lines()) status_lines += l.text.find("status: ") != std::string::npos;
     EXPECT_EQ(status_lines, c.status_line ? 1 : 0) << plain;
-    if (c.status_line) EXPECT_TRUE(f.logged(c.status_line)) << plain;
+    if (c.status_line) {
+      EXPECT_TRUE(f.logged(c.status_line)) << plain;
+    }
   }
 }
 
