@@ -74,6 +74,13 @@ void GameManager::on_create() {
   if (_no_losstime >= 2) show(SkipButton, true);
 }
 
+void GameManager::on_scene_start() {
+  const size_t enemies = runtime().find_all_with_tag("Alien").size();
+  if (static_cast<int64_t>(enemies) != MaxEnemy)
+    log("GameManager on \"" + object().path() + "\": MaxEnemy is " + std::to_string(MaxEnemy) + " but scene \"" + level + "\" has " +
+        std::to_string(enemies) + " enemies tagged \"Alien\"");
+}
+
 void GameManager::on_remove() {
   if (m_instance.get() == this) m_instance = Ref<GameManager>{};
 }

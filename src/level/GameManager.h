@@ -70,6 +70,9 @@ class GameManager : public Component {
   // When the scene builds, before any component of it starts: sets up the record, the arrow
   // counter, the music and the skip offer, and publishes m_instance.
   void on_create() override;
+  // When the scene starts: tells the designer when MaxEnemy and the scene's enemies (objects
+  // tagged "Alien") disagree, since such a level can never be won or is won too early.
+  void on_scene_start() override;
   void on_remove() override;
 
   // The amount paid by the last payment of this level; the doubled reward pays twice this.

@@ -349,9 +349,11 @@ TEST(GameManagerContent, MissingPiecesAreNamedAndNothingBreaks) {
   gm.verify();
   EXPECT_TRUE(f.shown("Win"));
   EXPECT_EQ(f.prefs().get_int("Level4"), 0) << "rated 0 without a Rating";
+  f.run(0.1);
   int warnings = 0;
   for (const auto& l : f.log().lines()) warnings += l.text.find("GameManager on \"GameManager\"") == 0;
-  EXPECT_EQ(warnings, 2) << "arrowDecrease and Rating, each once";
+  EXPECT_EQ(warnings, 3) << "arrowDecrease and Rating, each once, and the enemy count";
+  EXPECT_TRUE(f.logged("GameManager on \"GameManager\": MaxEnemy is 1 but scene \"Level4\" has 0 enemies tagged \"Alien\""));
   EXPECT_TRUE(f.logged("GameManager: no AdNetworkAds in scene \"Level4\"; this level shows no interstitial"));
 }
 
