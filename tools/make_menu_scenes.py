@@ -37,9 +37,11 @@ def picture(sprite=None, color=None, catches=True, aspect=False):
     return {"type": "UiPicture", "fields": f}
 
 
-def label(name, text, size, font=40, color=INK, position=None, bold=True):
-    o = {"name": name, "components": [frame(size) if size else FILL,
-                                      {"type": "TextLabel", "fields": {"text": text, "font_size": font, "color": color, "bold": bold}}]}
+def label(name, text, size, font=40, color=INK, position=None, bold=True, wrap=True):
+    fields = {"text": text, "font_size": font, "color": color, "bold": bold}
+    if not wrap:
+        fields["wrap"] = False
+    o = {"name": name, "components": [frame(size) if size else FILL, {"type": "TextLabel", "fields": fields}]}
     if position:
         o["position"] = list(position)
     return o
@@ -103,7 +105,8 @@ def level_button(n):
     y = 330 - row * 140
     return {"name": f"Level{n}", "position": [x, y], "components": [
         frame((108, 108)), picture("art/ui/level_button_locked.svg"),
-        {"type": "PushButton", "fields": {"on_click": [call(".", "OnClickLevel", "OnClicklvl")]}},
+        # The locked picture says "locked" by itself; no extra dimming.
+        {"type": "PushButton", "fields": {"disabled_color": [1, 1, 1, 1], "on_click": [call(".", "OnClickLevel", "OnClicklvl")]}},
         {"type": "OnClickLevel", "fields": {"textLevel": "./Number", "imgLock": "./Lock", "rating": "./Stars"}}],
         "children": [
             label("Number", str(n), (100, 70), 44, CREAM, (0, 8)),
@@ -114,7 +117,7 @@ def level_button(n):
 def main_level():
     buttons = [level_button(n) for n in range(1, LEVELS + 1)]
     children = [background("art/map_background.svg"),
-                label("Title", "Choose a level", (900, 100), 64, CREAM, (0, 470)),
+                label("Title", "Choose a level", (900, 100), 64, INK, (0, 470)),
                 button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")],
                        anchor=(0, 1), pivot=(0, 1)),
                 coin_panel()] + buttons
@@ -141,7 +144,7 @@ def index():
                     button("Music", (140, -90), (110, 110), "art/ui/icon_sound_on.svg", [call("Canvas/Settings", "SettingsActions", "Music")]),
                     button("Close", (330, 230), (80, 80), "art/ui/close.svg", menu_calls("settingsPanelHide"))]}]}
     children = [background("art/menu_background.svg"),
-                label("Title", "Quivorn", (1000, 180), 120, CREAM, (0, 360)),
+                label("Title", "Quivorn", (1000, 180), 120, INK, (0, 360)),
                 button("Play", (0, 120), (420, 150), "art/ui/button_green.svg", menu_calls("Playgame"), "Play", font=64),
                 button("Continue", (0, -60), (420, 130), "art/ui/button_blue.svg", [call(".", "SetSceneName", "onclick")], "Continue", font=54),
                 button("Hero", (-600, -40), (300, 300), "art/ui/portrait_tarvik.svg", menu_calls("SelectCharacter"),
@@ -168,7 +171,7 @@ def hero_card(hero, x):
                 label("Name", hero, (360, 80), 56, INK, (0, -100)),
                 button("Button", (0, -210), (300, 110), "art/ui/button_green.svg",
                        [call("Canvas/Shop", "NewCharacterSletionScript", "Onclick", hero)],
-                       children=[label("State", "", (180, 80), 48, "#ffffff", (-30, 0)),
+                       children=[label("State", "", (250, 80), 44, "#ffffff", (-20, 0), wrap=False),
                                  {"name": "Laddoo", "position": [95, 0], "components": [frame((64, 64)),
                                                                                        picture("art/ui/laddoo.svg", catches=False)]}])]}
 
@@ -198,7 +201,7 @@ def selection():
         {"type": "menuclicksoind"}]}
     back = button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")], anchor=(0, 1), pivot=(0, 1))
     back["components"].append({"type": "OnClickLevel"})
-    children = [background("art/menu_background.svg"), label("Title", "Choose your hero", (1000, 110), 72, CREAM, (0, 440)),
+    children = [background("art/menu_background.svg"), label("Title", "Choose your hero", (1000, 110), 72, INK, (0, 440)),
                 back, coin_panel(), shop] + [hero_card(h, x) for (h, _), x in zip(HEROES, (-520, 0, 520))] + [confirm, not_enough]
     write("scenes/Selection.json", {"objects": [camera(), {"include": "SoundPlayer"}, canvas(children)]})
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "menus/OnClickLevel.h"
+#include "platform/core/HeadlessRun.h"
 #include "menus/SetSceneName.h"
 #include "support/MenuFixture.h"
 
@@ -97,6 +100,23 @@ TEST(LevelMap, TheLastLevelUnlocksNothingFurther) {
   expect_button(f, 81, 'L');
   expect_button(f, 1, 'L');
   EXPECT_EQ(f.get<game::OnClickLevel>("Canvas/Level82").sceneName, "Level82");
+}
+
+TEST(LevelMap, TheRunReportShowsWhatEachButtonShows) {
+  MenuFixture f({{"MainLevel", map_scene(3)}});
+  f.prefs().set_int("Level1", 2);
+  f.load("MainLevel");
+  const nlohmann::json report = build_report(f.rt());
+  std::map<std::string, nlohmann::json> by_path;
+  for (const auto& o : report["objects"]) by_path[o["path"].get<std::string>()] = o;
+  EXPECT_EQ(by_path["Canvas/Level1"]["interactable"], true);
+  EXPECT_EQ(by_path["Canvas/Level1/Stars"]["sprite"], "art/ui/stars_2.svg");
+  EXPECT_EQ(by_path["Canvas/Level2/Number"]["text"], "2");
+  EXPECT_EQ(by_path["Canvas/Level3"]["interactable"], false);
+  EXPECT_EQ(by_path["Canvas/Level3"]["sprite"], "art/ui/level_button_locked.svg");
+  EXPECT_TRUE(by_path["Canvas/Level3/Number"]["text"].is_null()) << "a switched-off label shows nothing";
+  EXPECT_TRUE(by_path["Canvas/Level3/Stars"]["sprite"].is_null());
+  EXPECT_FALSE(by_path["Canvas/Level3/Lock"]["sprite"].is_null());
 }
 
 std::vector<std::pair<std::string, std::string>> map_and_levels() {
