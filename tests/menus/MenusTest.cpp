@@ -170,6 +170,30 @@ TEST(Settings, TheClickFollowsTheOldSoundAndThePictureDecides) {
   EXPECT_FALSE(Speaker::main_camera_speaker(f.rt())->is_playing());
 }
 
+TEST(Music, EachScreenFollowsTheSwitchWhenItStarts) {
+  const std::pair<const char*, const char*> screens[] = {
+      {"map", R"(, {"name": "Screen", "components": [{"type": "LoadLevel"}]})"},
+      {"three-hero chooser", R"(, {"name": "Screen", "components": [{"type": "SelectionCharacter"}]})"},
+      {"shop", R"(, {"name": "Screen", "components": [{"type": "NewCharacterSletionScript"}]})"}};
+  struct Case {
+    const char* music;  // stored "MUSIC"; null: absent
+    bool map_and_chooser_play;
+    bool shop_plays;  // the shop only ever stops it, on exactly "OFF"
+  };
+  for (const Case c : {Case{"ON", true, true}, Case{"OFF", false, false}, Case{nullptr, false, true}, Case{"off", false, true}}) {
+    for (const auto& [screen, objects] : screens) {
+      SCOPED_TRACE(std::string(screen) + " with MUSIC " + (c.music ? c.music : "absent"));
+      std::string scene = menu_scene("", objects);
+      const std::string loop = R"("loop": true)";
+      scene.replace(scene.find(loop), loop.size(), loop + R"(, "play_on_start": true)");
+      MenuFixture f({{"Screen", scene}});
+      if (c.music) f.prefs().set_text("MUSIC", c.music);
+      f.load("Screen");
+      EXPECT_EQ(Speaker::main_camera_speaker(f.rt())->is_playing(), std::string(screen) == "shop" ? c.shop_plays : c.map_and_chooser_play);
+    }
+  }
+}
+
 TEST(Music, OneMusicObjectAndItsRemoval) {
   const std::string music_template = R"({"objects": [{"name": "MusicPlayer", "components": [{"type": "Speaker", "fields": {"clip": "music"}}]}]})";
   const std::string add = R"(, {"name": "Adder", "components": [{"type": "AddMusic", "fields": {"PrefabMusic": "Tune"}}]})";
