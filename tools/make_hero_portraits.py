@@ -6,10 +6,12 @@ import pathlib
 import re
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-HEROES = {  # name: (tunic, badge, hair top, hair bottom)
-    "tarvik": ("#4f9a48", "#cfe8b8", "#b07444", "#7c4a28"),
-    "pemla": ("#c0508a", "#f6d0e2", "#e0b040", "#a87a18"),
-    "dogro": ("#3f6fb8", "#c8daf4", "#3a3040", "#1e1824"),
+# name: (tunic, badge, hair top, hair bottom); the tunic is the tint of the hero's template
+# (content/templates/<Hero>.json), so the portrait and the shop card match the hero in a level.
+HEROES = {
+    "tarvik": ("#3f7fbf", "#c8daf4", "#b07444", "#7c4a28"),
+    "pemla": ("#c0476b", "#f6d0e2", "#e0b040", "#a87a18"),
+    "dogro": ("#d08a2e", "#f6e2c0", "#3a3040", "#1e1824"),
 }
 
 

@@ -14,14 +14,20 @@ void CharSlectionINGame::on_scene_start() {
     if (!prefs.has_key("Player")) prefs.set_text("Player", "Tarvik");
     chosen = prefs.get_text("Player");
   }
-  bool shown = false;
-  for (const Char& c : characters) {
-    const bool mine = c.PlayerName == chosen;
-    shown = shown || mine;
-    if (SceneObject* hero = c.Player.get()) hero->set_active(mine);
+  const Char* target = nullptr;
+  for (const Char& c : characters)
+    if (c.PlayerName == chosen && c.Player) target = &c;
+  if (!target) {
+    // A level without the chosen hero's object would leave the player nobody to shoot with:
+    // the first hero the level has stands in.
+    for (const Char& c : characters)
+      if (!target && c.Player) target = &c;
+    if (target)
+      log("CharSlectionINGame on \"" + object().path() + "\": this level has no hero \"" + chosen + "\", so \"" +
+          target->PlayerName + "\" plays instead");
   }
-  if (!shown && !characters.empty())
-    log("CharSlectionINGame on \"" + object().path() + "\": no hero is named \"" + chosen + "\", so every hero is hidden");
+  for (const Char& c : characters)
+    if (SceneObject* hero = c.Player.get()) hero->set_active(target && hero == target->Player.get());
 }
 
 }  // namespace qv::game

@@ -14,8 +14,9 @@ class CharSlectionINGame : public Component {
 
   static void describe(TypeBuilder<CharSlectionINGame>& t);
 
-  // Scene start: "Player" = "Tarvik" when absent, then one hero shown. A stored name that no
-  // entry has hides them all (logged, since the level then has no hero to shoot with).
+  // Scene start: "Player" = "Tarvik" when absent, then the chosen hero shown and the others
+  // hidden. When the level has no object for the stored name, the first hero it has is shown
+  // instead (logged), so a level is never left without a hero.
   void on_scene_start() override;
 };
 

@@ -169,16 +169,24 @@ TEST(InLevelHero, OnlyTheChosenHeroIsShown) {
         {"Player": "Tarvik", "PlayerName": "Tarvik"}, {"Player": "Pemla", "PlayerName": "Pemla"}, {"Player": "Dogro", "PlayerName": "Dogro"}]}}]})");
   struct Case {
     const char* stored;  // null: fresh store
-    const char* shown;   // null: none
+    const char* shown;
   };
-  for (const Case c : {Case{nullptr, "Tarvik"}, Case{"Dogro", "Dogro"}, Case{"PemlaRam", nullptr}}) {
+  // A name the level has no hero for falls back to the first hero it has, never to none.
+  for (const Case c : {Case{nullptr, "Tarvik"}, Case{"Dogro", "Dogro"}, Case{"PemlaRam", "Tarvik"}}) {
     SCOPED_TRACE(c.stored ? c.stored : "fresh");
     MenuFixture f({{"Level5", level}});
     if (c.stored) f.prefs().set_text("Player", c.stored);
     f.load("Level5");
     EXPECT_EQ(f.prefs().get_text("Player"), c.stored ? c.stored : "Tarvik");
-    for (const std::string hero : {"Tarvik", "Pemla", "Dogro"}) EXPECT_EQ(f.shown(hero), c.shown && hero == c.shown) << hero;
+    for (const std::string hero : {"Tarvik", "Pemla", "Dogro"}) EXPECT_EQ(f.shown(hero), hero == c.shown) << hero;
   }
+  // The chosen hero is on the in-level list, but this level has no object for it.
+  const std::string only_dogro = menu_scene("", R"(, {"name": "Dogro"}, {"include": "InLevelMenus"})");
+  MenuFixture f({{"Level6", only_dogro}});
+  f.prefs().set_text("Player", "Pemla");
+  f.load("Level6");
+  EXPECT_TRUE(f.shown("Dogro"));
+  EXPECT_EQ(f.prefs().get_text("Player"), "Pemla") << "the choice itself stays";
 }
 
 TEST(ShopContent, ABadCardEntryNamesItsPlace) {
