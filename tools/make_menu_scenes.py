@@ -95,6 +95,21 @@ def services():
     return {"name": "Services", "components": [{"type": "AnalyticsIntegration"}]}
 
 
+def ads_objects():
+    """The ads front and the "Reward" object that an ad watched outside the levels pays through."""
+    return [{"name": "Ads", "components": [{"type": "AdNetworkAds"}, {"type": "AdManager"}]},
+            {"name": "Reward", "components": [{"type": "NEWReward"}]}]
+
+
+def ad_button():
+    """Watch a rewarded ad for 20 laddoos: under the coin panel, top right."""
+    return button("FreeLaddoos", (-30, -125), (260, 90), "art/ui/button_blue.svg",
+                  [call("/Reward", "NEWReward", "SetType", "20Laddoos"), call("/Ads", "AdManager", "ShowAd")],
+                  anchor=(1, 1), pivot=(1, 1),
+                  children=[{"name": "Icon", "position": [-80, 0], "components": [frame((64, 57)), picture("art/ui/icon_ad.svg", catches=False)]},
+                            label("Text", "+20", (140, 70), 44, "#ffffff", (30, 0))])
+
+
 def write(relative, data):
     (ROOT / "content" / relative).write_text(json.dumps(data, indent=1) + "\n")
 
@@ -120,11 +135,11 @@ def main_level():
                 label("Title", "Choose a level", (900, 100), 64, INK, (0, 470)),
                 button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")],
                        anchor=(0, 1), pivot=(0, 1)),
-                coin_panel()] + buttons
+                coin_panel(), ad_button()] + buttons
     # Back carries its own OnClickLevel with no level: its Back() opens the menu.
     children[2]["components"].append({"type": "OnClickLevel"})
     write("scenes/MainLevel.json", {"objects": [
-        camera(), {"include": "SoundPlayer"}, services(), canvas(children),
+        camera(), {"include": "SoundPlayer"}, services(), *ads_objects(), canvas(children),
         {"name": "Map", "components": [{"type": "LoadLevel", "fields": {
             "LevelBtn": [f"Canvas/Level{n}" for n in range(1, LEVELS + 1)],
             "imgIsEnabledOrNo": ["art/ui/level_button_locked.svg", "art/ui/level_button.svg"],
@@ -202,8 +217,8 @@ def selection():
     back = button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")], anchor=(0, 1), pivot=(0, 1))
     back["components"].append({"type": "OnClickLevel"})
     children = [background("art/menu_background.svg"), label("Title", "Choose your hero", (1000, 110), 72, INK, (0, 440)),
-                back, coin_panel(), shop] + [hero_card(h, x) for (h, _), x in zip(HEROES, (-520, 0, 520))] + [confirm, not_enough]
-    write("scenes/Selection.json", {"objects": [camera(), {"include": "SoundPlayer"}, canvas(children)]})
+                back, coin_panel(), ad_button(), shop] + [hero_card(h, x) for (h, _), x in zip(HEROES, (-520, 0, 520))] + [confirm, not_enough]
+    write("scenes/Selection.json", {"objects": [camera(), {"include": "SoundPlayer"}, *ads_objects(), canvas(children)]})
 
 
 def in_level_menus():
