@@ -4,6 +4,7 @@
 
 #include "platform/physics/BodyRecord.h"
 #include "platform/physics/ShapeRecord.h"
+#include "platform/physics/TriggerTracker.h"
 
 namespace qv {
 
@@ -32,23 +33,62 @@ void note_path(b2Body* body) {
 
 }  // namespace
 
-bool ContactTracker::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-  if (a->IsSensor() || b->IsSensor()) return false;
-  return b2ContactFilter::ShouldCollide(a, b);
-}
-
 void ContactTracker::measure(b2Contact* contact, bool flip, ContactGeometry& out) {
-  b2WorldManifold wm{};
-  contact->GetWorldManifold(&wm);
-  const int n = std::clamp(contact->GetManifold()->pointCount, 0, 2);
+  // The world points of the manifold, as the engine's own world manifold finds them (midway
+  // between the two surfaces), without the separations nobody here reads.
+  const b2Manifold& m = *contact->GetManifold();
+  const b2Fixture* fa = contact->GetFixtureA();
+  const b2Fixture* fb = contact->GetFixtureB();
+  b2Body* ba = const_cast<b2Body*>(fa->GetBody());
+  b2Body* bb = const_cast<b2Body*>(fb->GetBody());
+  const b2Transform& xa = ba->GetTransform();
+  const b2Transform& xb = bb->GetTransform();
+  const float ra = fa->GetShape()->m_radius, rb = fb->GetShape()->m_radius;
+  const int n = std::clamp(m.pointCount, 0, 2);
+  b2Vec2 normal(0.0f, 0.0f);
+  b2Vec2 pts[2] = {b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
+  if (n > 0) {
+    switch (m.type) {
+      case b2Manifold::e_circles: {
+        const b2Vec2 pa = b2Mul(xa, m.localPoint);
+        const b2Vec2 pb = b2Mul(xb, m.points[0].localPoint);
+        normal.Set(1.0f, 0.0f);
+        if (b2DistanceSquared(pa, pb) > b2_epsilon * b2_epsilon) {
+          normal = pb - pa;
+          normal.Normalize();
+        }
+        pts[0] = 0.5f * ((pa + ra * normal) + (pb - rb * normal));
+        break;
+      }
+      case b2Manifold::e_faceA: {
+        normal = b2Mul(xa.q, m.localNormal);
+        const b2Vec2 plane = b2Mul(xa, m.localPoint);
+        for (int i = 0; i < n; ++i) {
+          const b2Vec2 clip = b2Mul(xb, m.points[i].localPoint);
+          pts[i] = 0.5f * ((clip + (ra - b2Dot(clip - plane, normal)) * normal) + (clip - rb * normal));
+        }
+        break;
+      }
+      case b2Manifold::e_faceB: {
+        normal = b2Mul(xb.q, m.localNormal);
+        const b2Vec2 plane = b2Mul(xb, m.localPoint);
+        for (int i = 0; i < n; ++i) {
+          const b2Vec2 clip = b2Mul(xa, m.points[i].localPoint);
+          pts[i] = 0.5f * ((clip - ra * normal) + (clip + (rb - b2Dot(clip - plane, normal)) * normal));
+        }
+        normal = -normal;  // from A toward B
+        break;
+      }
+    }
+  }
   out.point_count = n;
-  for (int i = 0; i < n; ++i) out.points[static_cast<size_t>(i)] = {wm.points[i].x, wm.points[i].y};
-  for (int i = n; i < 2; ++i) out.points[static_cast<size_t>(i)] = {};
-  b2Body* a = (flip ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
-  b2Body* b = (flip ? contact->GetFixtureA() : contact->GetFixtureB())->GetBody();
-  const b2Vec2 normal = flip ? -wm.normal : wm.normal;
-  out.normal = n > 0 ? Vec2{normal.x, normal.y} : Vec2{};
-  const b2Vec2 at = n > 0 ? wm.points[0] : a->GetWorldCenter();
+  out.points[0] = {pts[0].x, pts[0].y};
+  out.points[1] = {pts[1].x, pts[1].y};
+  if (flip) normal = -normal;
+  out.normal = {normal.x, normal.y};
+  b2Body* a = flip ? bb : ba;
+  b2Body* b = flip ? ba : bb;
+  const b2Vec2 at = n > 0 ? pts[0] : a->GetWorldCenter();
   const b2Vec2 rel = b->GetLinearVelocityFromWorldPoint(at) - a->GetLinearVelocityFromWorldPoint(at);
   out.relative_velocity = {rel.x, rel.y};
 }
@@ -58,10 +98,10 @@ ContactEvent ContactTracker::event_of(const ActiveContact& c) const {
   e.lo = c.lo;
   e.hi = c.hi;
   e.id = c.id;
-  e.a_collider = c.a->shape->object;
-  e.a_body = c.a->shape->body ? c.a->shape->body->object : c.a->shape->object;
-  e.b_collider = c.b->shape->object;
-  e.b_body = c.b->shape->body ? c.b->shape->body->object : c.b->shape->object;
+  e.a_collider = c.collider_a;
+  e.a_body = c.body_a->object;
+  e.b_collider = c.collider_b;
+  e.b_body = c.body_b->object;
   e.geometry = c.geometry;
   return e;
 }
@@ -70,6 +110,10 @@ void ContactTracker::BeginContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
   if (!part_of(fa) || !part_of(fb)) return;
+  if (fa->IsSensor() || fb->IsSensor()) {
+    triggers_.engine_begin(fa, fb);
+    return;
+  }
   const uint64_t ka = part_key(fa, contact->GetChildIndexA());
   const uint64_t kb = part_key(fb, contact->GetChildIndexB());
   ActiveContact c;
@@ -78,8 +122,12 @@ void ContactTracker::BeginContact(b2Contact* contact) {
   c.hi = c.flip ? ka : kb;
   c.id = ++next_id_;
   c.contact = contact;
-  c.a = part_of(c.flip ? fb : fa);
-  c.b = part_of(c.flip ? fa : fb);
+  c.shape_a = part_of(c.flip ? fb : fa)->shape;
+  c.shape_b = part_of(c.flip ? fa : fb)->shape;
+  c.collider_a = c.shape_a->object;
+  c.collider_b = c.shape_b->object;
+  c.body_a = c.shape_a->body;
+  c.body_b = c.shape_b->body;
   measure(contact, c.flip, c.geometry);
   note_path(fa->GetBody());
   note_path(fb->GetBody());
@@ -103,6 +151,10 @@ void ContactTracker::EndContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
   if (!part_of(fa) || !part_of(fb)) return;
+  if (fa->IsSensor() || fb->IsSensor()) {
+    triggers_.engine_end(fa, fb);
+    return;
+  }
   for (auto it = fresh_.rbegin(); it != fresh_.rend(); ++it)
     if (it->contact == contact && !it->ended) {
       end(*it);
@@ -139,15 +191,12 @@ void ContactTracker::merge_fresh() {
       active_[w].fresh = true;
     }
   }
-  fresh_in_active_ += fresh_.size();
   fresh_.clear();
 }
 
 void ContactTracker::settle() {
   if (ended_in_active_ > 0) std::erase_if(active_, [](const ActiveContact& c) { return c.ended; });
-  if (fresh_in_active_ > 0)
-    for (auto& c : active_) c.fresh = false;
-  ended_in_active_ = fresh_in_active_ = 0;
+  ended_in_active_ = 0;
 }
 
 }  // namespace qv

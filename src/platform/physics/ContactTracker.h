@@ -1,7 +1,7 @@
 #pragma once
 // Listens to the physics engine and keeps the list of touching solid colliders. The engine's
 // callbacks only record here: nothing of the game runs inside a step. Contacts with a trigger
-// are not made at all (the trigger tracker measures overlaps itself).
+// go to the trigger tracker.
 //
 // Within a step, BeginContact adds a fresh contact and a begin event, EndContact marks its
 // contact ended and adds an end event. Outside a step (a body disabled or destroyed by a
@@ -16,15 +16,17 @@
 
 namespace qv {
 
-class ContactTracker final : public b2ContactListener, public b2ContactFilter {
+class TriggerTracker;
+
+class ContactTracker final : public b2ContactListener {
  public:
-  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  explicit ContactTracker(TriggerTracker& triggers) : triggers_(triggers) {}
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
 
   // After a step: the contacts that began in it join the active list, marked fresh.
   void merge_fresh();
-  // After dispatch: ended contacts leave the list, fresh ones become ordinary.
+  // After dispatch: ended contacts leave the list. (The persist pass clears the fresh marks.)
   void settle();
 
   std::vector<ActiveContact>& active() { return active_; }
@@ -39,12 +41,12 @@ class ContactTracker final : public b2ContactListener, public b2ContactFilter {
   ContactEvent event_of(const ActiveContact& c) const;
   void end(ActiveContact& c);
 
+  TriggerTracker& triggers_;
   std::vector<ActiveContact> active_;  // sorted by (lo, hi, id)
   std::vector<ActiveContact> fresh_;   // begun since the last merge, in the order they began
   std::vector<ContactEvent> begins_, ends_;
   uint64_t next_id_ = 0;
   size_t ended_in_active_ = 0;
-  size_t fresh_in_active_ = 0;
 };
 
 }  // namespace qv

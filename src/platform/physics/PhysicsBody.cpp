@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/core/Runtime.h"
 #include "platform/physics/BodyRecord.h"
@@ -22,6 +23,16 @@ b2BodyType b2_type(BodyKind kind) {
 }
 
 }  // namespace
+
+Setter<BodyKind> FieldCodec<BodyKind>::compile(const json& j, const std::string& p, CompileContext& cx) {
+  if (!j.is_string()) detail::wrong_kind(cx, p, "a body kind", j);
+  const std::string s = j.get<std::string>();
+  if (s == "static") return constant_setter(BodyKind::static_body);
+  if (s == "kinematic") return constant_setter(BodyKind::kinematic);
+  if (s == "dynamic") return constant_setter(BodyKind::dynamic);
+  cx.fail(p, "\"" + s + "\" is not one of static, kinematic, dynamic");
+  throw std::logic_error("unreachable");  // fail() always throws
+}
 
 PhysicsBody::~PhysicsBody() {
   if (system_) system_->body_destroyed(*this);

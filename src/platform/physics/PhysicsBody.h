@@ -36,14 +36,20 @@ struct BodyRecord;
 
 enum class BodyKind { static_body, kinematic, dynamic };
 
+// "static", "kinematic" or "dynamic".
+template <>
+struct FieldCodec<BodyKind> {
+  static constexpr const char* kind = "body kind";
+  static Setter<BodyKind> compile(const json& j, const std::string& p, CompileContext& cx);
+};
+
 using GravityScale = Bounded<-100.0f, 100.0f>;
 using Damping = Bounded<0.0f, 1000.0f>;
 
 class PhysicsBody : public Component {
  public:
   static void describe(TypeBuilder<PhysicsBody>& t) {
-    t.field_enum("kind", &PhysicsBody::kind_,
-                 {{"static", BodyKind::static_body}, {"kinematic", BodyKind::kinematic}, {"dynamic", BodyKind::dynamic}})
+    t.field("kind", &PhysicsBody::kind_)
         .field("gravity_scale", &PhysicsBody::gravity_scale_)
         .field("bullet", &PhysicsBody::bullet_)
         .field("fixed_rotation", &PhysicsBody::fixed_rotation_)

@@ -13,7 +13,9 @@
 
 namespace qv {
 
-struct FixturePart;
+class SceneObject;
+struct BodyRecord;
+struct ShapeRecord;
 
 struct ContactGeometry {
   std::array<Vec2, 2> points{};
@@ -27,11 +29,18 @@ struct ActiveContact {
   uint64_t lo = 0, hi = 0;  // the two fixture keys, lower first
   uint64_t id = 0;
   b2Contact* contact = nullptr;
-  FixturePart* a = nullptr;  // the fixture with key lo
-  FixturePart* b = nullptr;
+  // The colliders (side a has key lo), their objects and their bodies; they stay put while the
+  // contact lives (a collider that moves to another body is rebuilt, which ends its contacts).
+  ShapeRecord* shape_a = nullptr;
+  ShapeRecord* shape_b = nullptr;
+  SceneObject* collider_a = nullptr;
+  SceneObject* collider_b = nullptr;
+  BodyRecord* body_a = nullptr;
+  BodyRecord* body_b = nullptr;
   bool flip = false;  // the physics engine's fixture A is our side b
   bool ended = false;
   bool fresh = false;  // began in the current step: no persist yet
+  bool settled = false;  // geometry measured after a step; stays true while both bodies sleep
   ContactGeometry geometry;  // at the begin, then as of the last step
 };
 

@@ -16,6 +16,7 @@
 #include "platform/physics/PartyState.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsShape.h"
+#include "platform/physics/RecordPool.h"
 #include "platform/physics/ShapeCheck.h"
 #include "platform/physics/ShapeRecord.h"
 #include "platform/physics/TriggerTracker.h"
@@ -88,34 +89,36 @@ class FixtureCollector final : public b2QueryCallback {
 }  // namespace
 
 struct PhysicsSystem::Impl {
-  explicit Impl(Runtime& runtime) : rt(runtime), world(std::make_unique<b2World>(to_b2(kDefaultGravity))) {
+  explicit Impl(Runtime& runtime) : rt(runtime), contacts(triggers), world(std::make_unique<b2World>(to_b2(kDefaultGravity))) {
     world->SetContactListener(&contacts);
-    world->SetContactFilter(&contacts);
   }
   ~Impl() {
     // The world frees its bodies without calling back; the records it points at die after it.
     world->SetContactListener(nullptr);
-    world->SetContactFilter(nullptr);
     world.reset();
   }
 
   Runtime& rt;
-  ContactTracker contacts;
+  // Records live in pools, so the loops over them walk memory in order and their addresses never
+  // change; a freed record's place is reused. Declared before the world, which points at them.
+  RecordPool<BodyRecord> body_pool;
+  RecordPool<ShapeRecord> shape_pool;
   TriggerTracker triggers;
+  ContactTracker contacts;
   std::unique_ptr<b2World> world;
 
-  std::vector<std::unique_ptr<BodyRecord>> bodies;  // parents before children once sorted
-  std::vector<std::unique_ptr<ShapeRecord>> shapes;
+  std::vector<BodyRecord*> bodies;  // parents before children once sorted
+  std::vector<ShapeRecord*> shapes;
   std::unordered_map<SceneObject*, BodyRecord*> lone_bodies;  // static bodies of colliders with none
   std::vector<ShapeRecord*> pending;
   std::vector<ShapeRecord*> pending_scratch;
-  std::vector<ShapeRecord*> trigger_shapes;
   std::vector<ShapeRecord*> child_shapes;  // colliders on another object than their body's
   std::vector<BodyRecord*> swept;
   std::vector<ShapeRecord*> shape_scratch;
   std::vector<ContactEvent> contact_batch;
   std::vector<TriggerEvent> trigger_batch;
   uint64_t next_seq = 0;
+  uint64_t seen_stamp = 0;  // the transform stamp epoch as of the last sync or write-back
   bool order_dirty = false;
   bool has_dead = false;
   int dispatching = 0;
@@ -137,7 +140,7 @@ struct PhysicsSystem::Impl {
       log(o.path() + ": PhysicsBody: the object stands outside the physics world's range; it has no body");
       return;
     }
-    auto rec = std::make_unique<BodyRecord>();
+    BodyRecord* rec = body_pool.make();
     b2BodyDef def;
     def.type = b2_type(pb.kind_);
     def.position = to_b2(p);
@@ -150,16 +153,16 @@ struct PhysicsSystem::Impl {
     def.fixedRotation = pb.fixed_rotation_;
     def.bullet = pb.bullet_;
     def.gravityScale = pb.gravity_scale_.value;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec);
     rec->body = world->CreateBody(&def);
     rec->object = &o;
     rec->component = &pb;
     rec->stamp = o.transform_stamp();
     rec->seq = ++next_seq;
     rec->depth = depth_of(&o);
-    BodyRecord* r = rec.get();
+    BodyRecord* r = rec;
     pb.record_ = r;
-    bodies.push_back(std::move(rec));
+    bodies.push_back(r);
     order_dirty = true;
     update_swept(*r);
     // Colliders below that stood on a body farther up (or on their own) now belong to this one.
@@ -180,19 +183,19 @@ struct PhysicsSystem::Impl {
       log(o.path() + ": the object stands outside the physics world's range; its colliders are left out");
       return nullptr;
     }
-    auto rec = std::make_unique<BodyRecord>();
+    BodyRecord* rec = body_pool.make();
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = to_b2(p);
     def.angle = degrees * kDegToRad;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec);
     rec->body = world->CreateBody(&def);
     rec->object = &o;
     rec->stamp = o.transform_stamp();
     rec->seq = ++next_seq;
     rec->depth = depth_of(&o);
-    BodyRecord* r = rec.get();
-    bodies.push_back(std::move(rec));
+    BodyRecord* r = rec;
+    bodies.push_back(r);
     lone_bodies[&o] = r;
     order_dirty = true;
     return r;
@@ -220,7 +223,6 @@ struct PhysicsSystem::Impl {
       s->fixtures.clear();
       s->parts.clear();
       s->body = nullptr;
-      erase_one(trigger_shapes, s);
       erase_one(child_shapes, s);
       if (s->component && !s->dead && s->component->is_live()) queue(*s);
     }
@@ -235,7 +237,7 @@ struct PhysicsSystem::Impl {
 
   ShapeRecord& record_for(PhysicsShape& ps) {
     if (ps.record_) return *ps.record_;
-    auto rec = std::make_unique<ShapeRecord>();
+    ShapeRecord* rec = shape_pool.make();
     rec->component = &ps;
     rec->object = &ps.object();
     const auto& comps = ps.object().components();
@@ -243,9 +245,9 @@ struct PhysicsSystem::Impl {
     for (size_t i = 0; i < comps.size(); ++i)
       if (comps[i].get() == &ps) index = i;
     rec->key = (ps.object().id() << 24) | ((index & 0xFFu) << 16);
-    ShapeRecord* r = rec.get();
+    ShapeRecord* r = rec;
     ps.record_ = r;
-    shapes.push_back(std::move(rec));
+    shapes.push_back(r);
     return *r;
   }
 
@@ -304,7 +306,6 @@ struct PhysicsSystem::Impl {
     s.parts.clear();
     s.body = nullptr;
     erase_one(b->shapes, &s);
-    erase_one(trigger_shapes, &s);
     erase_one(child_shapes, &s);
     if (!b->component && b->shapes.empty()) destroy_body(*b);
   }
@@ -323,7 +324,14 @@ struct PhysicsSystem::Impl {
     const SceneObject& so = *s.object;
     const SceneObject& bo = *b.object;
     const b2Transform body_pose(to_b2(bo.position()), b2Rot(bo.rotation() * kDegToRad));
-    auto to_body = [&](Vec2 local) { return b2MulT(body_pose, to_b2(so.transform_point(local))); };
+    // On the body's own object a point only needs the object's scale; on a child it goes through
+    // the world and back into the body's frame.
+    const bool own = &so == &bo;
+    const Vec2 own_scale = so.lossy_scale();
+    auto to_body = [&](Vec2 local) {
+      if (own) return b2Vec2(local.x * own_scale.x, local.y * own_scale.y);
+      return b2MulT(body_pose, to_b2(so.transform_point(local)));
+    };
 
     std::vector<std::unique_ptr<b2Shape>> made;
     std::vector<Vec2> placed;
@@ -331,16 +339,15 @@ struct PhysicsSystem::Impl {
       case ShapeOutline::Kind::circle: {
         if (outline.points.empty()) return give_up(s, "the circle has no centre");
         const Vec2 c = outline.points.front();
-        const Vec2 wc = so.transform_point(c);
-        const float r = std::max((so.transform_point(c + Vec2{outline.radius, 0.0f}) - wc).length(),
-                                 (so.transform_point(c + Vec2{0.0f, outline.radius}) - wc).length());
-        const b2Vec2 centre = to_b2(wc);
+        const b2Vec2 centre = to_body(c);
+        const float r = std::max((from_b2(to_body(c + Vec2{outline.radius, 0.0f})) - from_b2(centre)).length(),
+                                 (from_b2(to_body(c + Vec2{0.0f, outline.radius})) - from_b2(centre)).length());
         if (!shape_check::usable_point(from_b2(centre)) || !std::isfinite(r)) return give_up(s, "the circle lies outside the physics world's range");
         if (r < shape_check::kMinRadius) return give_up(s, "the object's scale makes the circle smaller than " + std::to_string(shape_check::kMinRadius));
         if (r > shape_check::kMaxCoordinate) return give_up(s, "the object's scale makes the circle too large");
         auto circle = std::make_unique<b2CircleShape>();
-        circle->m_p = b2MulT(body_pose, centre);
-        circle->m_radius = r;
+        circle->m_p = centre;
+        circle->m_radius = own ? outline.radius * std::max(std::fabs(own_scale.x), std::fabs(own_scale.y)) : r;
         made.push_back(std::move(circle));
         break;
       }
@@ -403,7 +410,6 @@ struct PhysicsSystem::Impl {
     s.scale = so.lossy_scale();
     s.problem_logged = false;
     b.shapes.push_back(&s);
-    if (s.trigger) trigger_shapes.push_back(&s);
     if (s.object != b.object) child_shapes.push_back(&s);
     return true;
   }
@@ -463,8 +469,17 @@ struct PhysicsSystem::Impl {
     if (!same_pose(relative_pose(*s.body->object, *s.object), s.placed) || !same_scale(s.object->lossy_scale(), s.scale)) requeue(s);
   }
 
+  // A fresh stamp right after the last one we saw means no transform changed anywhere since.
+  bool transforms_touched() {
+    const uint64_t probe = rt.next_transform_stamp();
+    const bool touched = probe != seen_stamp + 1;
+    seen_stamp = probe;
+    return touched;
+  }
+
   void sync_objects(bool seed_paths) {
     flush_pending();
+    const bool moved = transforms_touched() || !pending.empty();
     for (size_t i = 0; i < bodies.size(); ++i) {
       BodyRecord& r = *bodies[i];
       if (r.dead || !r.body) continue;
@@ -476,20 +491,25 @@ struct PhysicsSystem::Impl {
         continue;
       }
       if (!r.body->IsEnabled()) continue;
-      const uint64_t st = r.object->transform_stamp();
-      if (st != r.stamp) {
-        place(r);
-        r.stamp = r.object->transform_stamp();
+      if (moved) {
+        const uint64_t st = r.object->transform_stamp();
+        if (st != r.stamp) {
+          place(r);
+          r.stamp = r.object->transform_stamp();
+        }
       }
       if (seed_paths && r.swept) {
         r.path.clear();
         r.path.push_back(r.body->GetTransform());
       }
     }
-    shape_scratch.assign(child_shapes.begin(), child_shapes.end());
-    for (ShapeRecord* s : shape_scratch)
-      if (s->body) refit(*s);
+    if (moved) {
+      shape_scratch.assign(child_shapes.begin(), child_shapes.end());
+      for (ShapeRecord* s : shape_scratch)
+        if (s->body) refit(*s);
+    }
     flush_pending();
+    seen_stamp = rt.next_transform_stamp();
     if (order_dirty) {
       std::stable_sort(bodies.begin(), bodies.end(), [](const auto& a, const auto& b) {
         return a->depth != b->depth ? a->depth < b->depth : a->seq < b->seq;
@@ -499,17 +519,20 @@ struct PhysicsSystem::Impl {
   }
 
   void write_back() {
-    for (auto& rp : bodies) {
+    for (BodyRecord* rp : bodies) {
       BodyRecord& r = *rp;
       if (r.dead || !r.body || !r.component || !r.body->IsEnabled()) continue;
       const b2BodyType type = r.body->GetType();
       bool write = false;
+      const bool awake = r.body->IsAwake();
       if (type == b2_dynamicBody) {
-        // A sleeping body still puts back an object that its parent's write-back carried off.
-        write = r.body->IsAwake() || r.object->transform_stamp() != r.stamp;
+        // The step a body falls asleep in still moved it; a sleeping body still puts back an
+        // object that its parent's write-back carried off.
+        write = awake || r.was_awake || (r.depth > 0 && r.object->transform_stamp() != r.stamp);
       } else if (type == b2_kinematicBody) {
-        write = r.body->IsAwake() && (r.body->GetLinearVelocity().LengthSquared() > 0.0f || r.body->GetAngularVelocity() != 0.0f);
+        write = (awake || r.was_awake) && (r.body->GetLinearVelocity().LengthSquared() > 0.0f || r.body->GetAngularVelocity() != 0.0f || r.was_awake);
       }
+      r.was_awake = awake;
       if (!write) continue;
       const b2Transform& xf = r.body->GetTransform();
       r.object->set_position(from_b2(xf.p));
@@ -518,20 +541,31 @@ struct PhysicsSystem::Impl {
       for (ShapeRecord* s : r.shapes)
         if (s->object != r.object) s->stamp = s->object->transform_stamp();
     }
+    seen_stamp = rt.next_transform_stamp();  // the write-backs' own stamps are accounted for
   }
 
   // ------------------------------------------------------------------ dispatch
 
-  // A handler that throws is logged and the dispatch goes on: one faulty component must not
+  void call_one(Component& c, ContactPhase phase, const Contact& contact) {
+    if (!c.enabled()) return;
+    switch (phase) {
+      case ContactPhase::begin: c.on_contact_begin(contact); break;
+      case ContactPhase::persist: c.on_contact_persist(contact); break;
+      case ContactPhase::end: c.on_contact_end(contact); break;
+    }
+  }
+
+  // Runs one event's handlers. One that throws is logged and the rest of that event's receivers
+  // are skipped; the dispatch goes on with the next event, so one faulty component does not
   // leave the others unaware of what touched them.
   template <class Fn>
-  void guarded(SceneObject& o, const char* what, Fn&& fn) {
+  void guarded(const char* what, Fn&& fn) {
     try {
       fn();
     } catch (const std::exception& e) {
-      log(o.path() + ": " + what + " handler failed: " + e.what());
+      log(std::string("A ") + what + " handler failed: " + e.what());
     } catch (...) {
-      log(o.path() + ": " + what + " handler failed");
+      log(std::string("A ") + what + " handler failed");
     }
   }
 
@@ -539,15 +573,15 @@ struct PhysicsSystem::Impl {
     if (!o.active_in_hierarchy()) return;
     const auto& comps = o.components();
     const size_t n = comps.size();
-    for (size_t i = 0; i < n && i < comps.size(); ++i) {
-      Component& c = *comps[i];
-      if (!c.enabled()) continue;
-      switch (phase) {
-        case ContactPhase::begin: guarded(o, "contact begin", [&] { c.on_contact_begin(contact); }); break;
-        case ContactPhase::persist: guarded(o, "contact persist", [&] { c.on_contact_persist(contact); }); break;
-        case ContactPhase::end: guarded(o, "contact end", [&] { c.on_contact_end(contact); }); break;
-      }
-    }
+    for (size_t i = 0; i < n && i < comps.size(); ++i) call_one(*comps[i], phase, contact);
+  }
+
+  // The same through a record's cache of the components that listen; `checked`: the caller has
+  // just seen the object active.
+  void call_contact(SceneObject& o, ListenerCache& cache, ContactPhase phase, const Contact& contact, bool checked = false) {
+    if (!checked && !o.active_in_hierarchy()) return;
+    const ListenerCache& list = listeners_of(o, cache, o.components().size());
+    for (Component* c : list) call_one(*c, phase, contact);
   }
 
   void call_trigger(SceneObject& o, bool begin, SceneObject& other) {
@@ -557,14 +591,12 @@ struct PhysicsSystem::Impl {
     for (size_t i = 0; i < n && i < comps.size(); ++i) {
       Component& c = *comps[i];
       if (!c.enabled()) continue;
-      if (begin) guarded(o, "trigger begin", [&] { c.on_trigger_begin(other); });
-      else guarded(o, "trigger end", [&] { c.on_trigger_end(other); });
+      if (begin) c.on_trigger_begin(other);
+      else c.on_trigger_end(other);
     }
   }
 
-  // Both sides of one contact; the second still hears it if the first asked for its removal.
-  void deliver(ContactPhase phase, SceneObject& ab, SceneObject& ac, SceneObject& bb, SceneObject& bc, uint64_t id,
-               const ContactGeometry& g, bool a_side = true, bool b_side = true) {
+  static Contact contact_for_a(SceneObject& ac, SceneObject& bb, SceneObject& bc, uint64_t id, const ContactGeometry& g) {
     Contact ca;
     ca.other = &bb;
     ca.own_collider = &ac;
@@ -574,17 +606,28 @@ struct PhysicsSystem::Impl {
     ca.point_count = g.point_count;
     ca.normal = g.normal;
     ca.relative_velocity = g.relative_velocity;
+    return ca;
+  }
+
+  static Contact contact_for_b(const Contact& ca, SceneObject& ab) {
     Contact cb = ca;
     cb.other = &ab;
-    cb.own_collider = &bc;
-    cb.other_collider = &ac;
-    cb.normal = -g.normal;
-    cb.relative_velocity = -g.relative_velocity;
+    std::swap(cb.own_collider, cb.other_collider);
+    cb.normal = -ca.normal;
+    cb.relative_velocity = -ca.relative_velocity;
+    return cb;
+  }
+
+  // Both sides of one contact; the second still hears it if the first asked for its removal.
+  void deliver(ContactPhase phase, SceneObject& ab, SceneObject& ac, SceneObject& bb, SceneObject& bc, uint64_t id,
+               const ContactGeometry& g, bool a_side = true, bool b_side = true) {
+    const Contact ca = contact_for_a(ac, bb, bc, id, g);
     if (a_side) {
       call_contact(ab, phase, ca);
       if (&ac != &ab) call_contact(ac, phase, ca);
     }
     if (b_side) {
+      const Contact cb = contact_for_b(ca, ab);
       call_contact(bb, phase, cb);
       if (&bc != &bb) call_contact(bc, phase, cb);
     }
@@ -648,18 +691,43 @@ struct PhysicsSystem::Impl {
 
   void deliver_persists() {
     auto& active = contacts.active();
-    for (size_t i = 0; i < active.size(); ++i) {
-      ActiveContact& c = active[i];
-      if (c.ended || c.fresh) continue;
-      ShapeRecord& sa = *c.a->shape;
-      ShapeRecord& sb = *c.b->shape;
-      if (!sa.body || !sb.body) continue;
-      SceneObject& ab = *sa.body->object;
-      SceneObject& bb = *sb.body->object;
-      if (!object_usable(&ab) || !object_usable(&bb) || !object_usable(sa.object) || !object_usable(sb.object)) continue;
-      ContactTracker::measure(c.contact, c.flip, c.geometry);
-      deliver(ContactPhase::persist, ab, *sa.object, bb, *sb.object, c.id, c.geometry);
+    // One guard for the whole pass, resumed after a failing contact: a guard per contact would
+    // cost more than the delivery itself.
+    size_t next = 0;
+    while (next < active.size()) {
+      guarded("contact persist", [&] {
+        while (next < active.size()) deliver_persist(active[next++]);
+      });
     }
+  }
+
+  void deliver_persist(ActiveContact& c) {
+    if (c.fresh) {
+      c.fresh = false;  // began in this step: its first persist comes with the next
+      return;
+    }
+    if (c.ended) return;
+    BodyRecord& ra = *c.body_a;
+    BodyRecord& rb = *c.body_b;
+    SceneObject& ab = *ra.object;
+    SceneObject& bb = *rb.object;
+    SceneObject& ac = *c.collider_a;
+    SceneObject& bc = *c.collider_b;
+    if (!object_usable(&ab) || !object_usable(&bb)) return;
+    if ((&ac != &ab && !object_usable(&ac)) || (&bc != &bb && !object_usable(&bc))) return;
+    // Nothing of a pair at rest changes while both its bodies sleep: the engine leaves it alone.
+    if (!c.settled || ra.body->IsAwake() || rb.body->IsAwake()) {
+      ContactTracker::measure(c.contact, c.flip, c.geometry);
+      c.settled = true;
+    }
+    const Contact ca = contact_for_a(ac, bb, bc, c.id, c.geometry);
+    call_contact(ab, ra.listeners, ContactPhase::persist, ca, true);
+    if (&ac != &ab) call_contact(ac, c.shape_a->listeners, ContactPhase::persist, ca);
+    // A handler that hid or disabled either party has ended the contact.
+    if (c.ended) return;
+    const Contact cb = contact_for_b(ca, ab);
+    call_contact(bb, rb.listeners, ContactPhase::persist, cb, true);
+    if (&bc != &bb) call_contact(bc, c.shape_b->listeners, ContactPhase::persist, cb);
   }
 
   void deliver_ends() {
@@ -667,11 +735,11 @@ struct PhysicsSystem::Impl {
       if (contacts.ends().empty() && triggers.ends().empty()) return;
       contact_batch.swap(contacts.ends());
       std::sort(contact_batch.begin(), contact_batch.end(), key_less<ContactEvent>);
-      for (const ContactEvent& e : contact_batch) deliver_contact_end(e);
+      for (const ContactEvent& e : contact_batch) guarded("contact end", [&] { deliver_contact_end(e); });
       contact_batch.clear();
       trigger_batch.swap(triggers.ends());
       std::sort(trigger_batch.begin(), trigger_batch.end(), key_less<TriggerEvent>);
-      for (const TriggerEvent& e : trigger_batch) deliver_trigger(e, false);
+      for (const TriggerEvent& e : trigger_batch) guarded("trigger end", [&] { deliver_trigger(e, false); });
       trigger_batch.clear();
     }
   }
@@ -686,12 +754,12 @@ struct PhysicsSystem::Impl {
     Nesting guard(dispatching);
     trigger_batch.swap(triggers.begins());
     std::sort(trigger_batch.begin(), trigger_batch.end(), key_less<TriggerEvent>);
-    for (const TriggerEvent& e : trigger_batch) deliver_trigger(e, true);
+    for (const TriggerEvent& e : trigger_batch) guarded("trigger begin", [&] { deliver_trigger(e, true); });
     trigger_batch.clear();
 
     contact_batch.swap(contacts.begins());
     std::sort(contact_batch.begin(), contact_batch.end(), key_less<ContactEvent>);
-    for (const ContactEvent& e : contact_batch) deliver_contact_begin(e);
+    for (const ContactEvent& e : contact_batch) guarded("contact begin", [&] { deliver_contact_begin(e); });
     contact_batch.clear();
 
     deliver_persists();
@@ -704,8 +772,16 @@ struct PhysicsSystem::Impl {
     contacts.settle();
     if (!has_dead) return;
     std::erase_if(pending, [](ShapeRecord* s) { return s->dead; });
-    std::erase_if(bodies, [](const auto& r) { return r->dead; });
-    std::erase_if(shapes, [](const auto& s) { return s->dead && !s->body; });
+    std::erase_if(bodies, [&](BodyRecord* r) {
+      if (!r->dead) return false;
+      body_pool.release(r);
+      return true;
+    });
+    std::erase_if(shapes, [&](ShapeRecord* s) {
+      if (!s->dead || s->body) return false;
+      shape_pool.release(s);
+      return true;
+    });
     has_dead = false;
   }
 
@@ -714,7 +790,7 @@ struct PhysicsSystem::Impl {
     world->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
     time += dt;
     write_back();
-    triggers.update(*world, trigger_shapes, swept);
+    triggers.update(*world, swept);
     contacts.merge_fresh();
     dispatch();
     compact();

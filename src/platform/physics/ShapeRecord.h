@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Vec2.h"
+#include "platform/physics/ListenerCache.h"
 
 namespace qv {
 
@@ -38,6 +39,7 @@ struct ShapeRecord {
   bool dead = false;
   bool trigger = false;
   bool problem_logged = false;
+  ListenerCache listeners;  // of the collider's own object
 };
 
 inline FixturePart* part_of(b2Fixture* f) { return reinterpret_cast<FixturePart*>(f->GetUserData().pointer); }

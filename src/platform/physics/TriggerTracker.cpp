@@ -14,25 +14,10 @@ namespace qv {
 
 namespace {
 
-bool pair_less(const TriggerTracker::Pair& x, const TriggerTracker::Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; }
-bool pair_same(const TriggerTracker::Pair& x, const TriggerTracker::Pair& y) { return x.lo == y.lo && x.hi == y.hi; }
-
-bool layers_agree(const b2Fixture* a, const b2Fixture* b) {
+bool layers_agree(b2Fixture* a, b2Fixture* b) {
   const b2Filter& fa = a->GetFilterData();
   const b2Filter& fb = b->GetFilterData();
   return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
-}
-
-// Whether two fixtures on different bodies may form a trigger pair at all.
-bool may_pair(const b2Fixture* mine, b2Fixture* other) {
-  const b2Body* bm = mine->GetBody();
-  const b2Body* bo = other->GetBody();
-  if (bm == bo) return false;
-  if (bm->GetType() == b2_staticBody && bo->GetType() == b2_staticBody) return false;
-  const FixturePart* p = part_of(other);
-  if (!p || !p->shape->body || p->shape->dead) return false;
-  if (!layers_agree(mine, other)) return false;
-  return !object_gone(p->shape->object);
 }
 
 b2Sweep sweep_between(const b2Vec2& local_center, const b2Transform& from, const b2Transform& to) {
@@ -47,34 +32,23 @@ b2Sweep sweep_between(const b2Vec2& local_center, const b2Transform& from, const
   return s;
 }
 
-b2Sweep sweep_still(const b2Body* body) {
-  const b2Transform& xf = body->GetTransform();
-  return sweep_between(body->GetLocalCenter(), xf, xf);
+bool overlap_now(b2Fixture* a, b2Fixture* b) {
+  const b2Shape* sa = a->GetShape();
+  const b2Shape* sb = b->GetShape();
+  for (int i = 0; i < sa->GetChildCount(); ++i)
+    for (int k = 0; k < sb->GetChildCount(); ++k)
+      if (b2TestOverlap(sa, i, sb, k, a->GetBody()->GetTransform(), b->GetBody()->GetTransform())) return true;
+  return false;
+}
+
+bool overlap_now(const ShapeRecord& a, const ShapeRecord& b) {
+  for (b2Fixture* fa : a.fixtures)
+    for (b2Fixture* fb : b.fixtures)
+      if (overlap_now(fa, fb)) return true;
+  return false;
 }
 
 }  // namespace
-
-// Collects the overlaps of one trigger fixture child.
-class TriggerQuery final : public b2QueryCallback {
- public:
-  TriggerQuery(TriggerTracker& tracker, b2Fixture* fixture, int child) : tracker_(tracker), fixture_(fixture), child_(child) {}
-  bool ReportFixture(b2Fixture* other) override {
-    if (!may_pair(fixture_, other)) return true;
-    const b2Shape* mine = fixture_->GetShape();
-    const b2Shape* theirs = other->GetShape();
-    for (int k = 0; k < theirs->GetChildCount(); ++k)
-      if (b2TestOverlap(mine, child_, theirs, k, fixture_->GetBody()->GetTransform(), other->GetBody()->GetTransform())) {
-        tracker_.add_pair(tracker_.found_, part_of(fixture_)->shape, part_of(other)->shape);
-        break;
-      }
-    return true;
-  }
-
- private:
-  TriggerTracker& tracker_;
-  b2Fixture* fixture_;
-  int child_;
-};
 
 // Sweeps one fixture child of a bullet along one leg of its path.
 class SweepQuery final : public b2QueryCallback {
@@ -85,19 +59,26 @@ class SweepQuery final : public b2QueryCallback {
   }
   bool ReportFixture(b2Fixture* other) override {
     if (!fixture_->IsSensor() && !other->IsSensor()) return true;
-    if (!may_pair(fixture_, other)) return true;
+    b2Body* body = other->GetBody();
+    if (body == fixture_->GetBody() || !layers_agree(fixture_, other)) return true;
+    FixturePart* p = part_of(other);
+    if (!p || !p->shape->body || p->shape->dead || object_gone(p->shape->object)) return true;
     const b2Shape* theirs = other->GetShape();
     for (int k = 0; k < theirs->GetChildCount(); ++k) {
       b2TOIInput in;
       in.proxyA = proxy_;
       in.proxyB.Set(theirs, k);
       in.sweepA = sweep_;
-      in.sweepB = sweep_still(other->GetBody());
+      const b2Transform& xf = body->GetTransform();
+      in.sweepB = sweep_between(body->GetLocalCenter(), xf, xf);
       in.tMax = 1.0f;
       b2TOIOutput out;
       b2TimeOfImpact(&out, &in);
       if (out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped) {
-        tracker_.add_pair(tracker_.swept_, part_of(fixture_)->shape, part_of(other)->shape);
+        ShapeRecord* a = part_of(fixture_)->shape;
+        ShapeRecord* b = p->shape;
+        if (b->key < a->key) std::swap(a, b);
+        tracker_.crossings_.push_back({a->key, b->key, a, b, overlap_now(fixture_, other)});
         break;
       }
     }
@@ -111,11 +92,6 @@ class SweepQuery final : public b2QueryCallback {
   b2DistanceProxy proxy_;
 };
 
-void TriggerTracker::add_pair(std::vector<Pair>& into, ShapeRecord* x, ShapeRecord* y) {
-  if (x->key < y->key) into.push_back({x->key, y->key, x, y});
-  else into.push_back({y->key, x->key, y, x});
-}
-
 TriggerEvent TriggerTracker::event_of(const Pair& p) const {
   TriggerEvent e;
   e.lo = p.lo;
@@ -127,19 +103,53 @@ TriggerEvent TriggerTracker::event_of(const Pair& p) const {
   return e;
 }
 
-void TriggerTracker::update(b2World& world, const std::vector<ShapeRecord*>& triggers, const std::vector<BodyRecord*>& swept) {
-  found_.clear();
-  swept_.clear();
-  for (ShapeRecord* t : triggers) {
-    if (!t->body || t->dead || !t->body->body->IsEnabled() || object_gone(t->object)) continue;
-    for (b2Fixture* f : t->fixtures) {
-      const b2Shape* shape = f->GetShape();
-      for (int child = 0; child < shape->GetChildCount(); ++child) {
-        b2AABB box;
-        shape->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
-        TriggerQuery query(*this, f, child);
-        world.QueryAABB(&query, box);
-      }
+std::vector<TriggerTracker::Pair>::iterator TriggerTracker::find(uint64_t lo, uint64_t hi) {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(lo, hi),
+                             [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) { return p.lo != k.first ? p.lo < k.first : p.hi < k.second; });
+  return it != pairs_.end() && it->lo == lo && it->hi == hi ? it : pairs_.end();
+}
+
+void TriggerTracker::engine_begin(b2Fixture* fa, b2Fixture* fb) {
+  ShapeRecord* a = part_of(fa) ? part_of(fa)->shape : nullptr;
+  ShapeRecord* b = part_of(fb) ? part_of(fb)->shape : nullptr;
+  if (!a || !b || a == b) return;
+  if (b->key < a->key) std::swap(a, b);
+  auto it = find(a->key, b->key);
+  if (it != pairs_.end()) {
+    ++it->engine;
+    it->held = false;
+    return;
+  }
+  const Pair p{a->key, b->key, a, b, 1, false};
+  insert(p);
+  begins_.push_back(event_of(p));
+}
+
+void TriggerTracker::insert(const Pair& p) {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), p, [](const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; });
+  pairs_.insert(it, p);
+}
+
+void TriggerTracker::engine_end(b2Fixture* fa, b2Fixture* fb) {
+  ShapeRecord* a = part_of(fa) ? part_of(fa)->shape : nullptr;
+  ShapeRecord* b = part_of(fb) ? part_of(fb)->shape : nullptr;
+  if (!a || !b) return;
+  auto it = find(std::min(a->key, b->key), std::max(a->key, b->key));
+  if (it == pairs_.end()) return;
+  if (it->engine > 0) --it->engine;
+  if (it->engine > 0 || it->held) return;
+  ends_.push_back(event_of(*it));
+  pairs_.erase(it);
+}
+
+void TriggerTracker::update(b2World& world, const std::vector<BodyRecord*>& swept) {
+  // Sweep-begun pairs the engine did not take over: the bullet was moved away or stopped short.
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->held && it->engine == 0 && !overlap_now(*it->a, *it->b)) {
+      ends_.push_back(event_of(*it));
+      it = pairs_.erase(it);
+    } else {
+      ++it;
     }
   }
   for (BodyRecord* r : swept) {
@@ -163,38 +173,29 @@ void TriggerTracker::update(b2World& world, const std::vector<ShapeRecord*>& tri
       }
     }
   }
-  std::sort(found_.begin(), found_.end(), pair_less);
-  found_.erase(std::unique(found_.begin(), found_.end(), pair_same), found_.end());
-  std::sort(swept_.begin(), swept_.end(), pair_less);
-  swept_.erase(std::unique(swept_.begin(), swept_.end(), pair_same), swept_.end());
-
-  // Begins: found now, not before. Ends: before, not now. Crossings: swept through, neither.
-  scratch_.clear();
-  std::set_difference(found_.begin(), found_.end(), current_.begin(), current_.end(), std::back_inserter(scratch_), pair_less);
-  for (const Pair& p : scratch_) begins_.push_back(event_of(p));
-  scratch_.clear();
-  std::set_difference(current_.begin(), current_.end(), found_.begin(), found_.end(), std::back_inserter(scratch_), pair_less);
-  for (const Pair& p : scratch_) ends_.push_back(event_of(p));
-  if (!swept_.empty()) {
-    scratch_.clear();
-    std::set_difference(swept_.begin(), swept_.end(), current_.begin(), current_.end(), std::back_inserter(scratch_), pair_less);
-    swept_.clear();
-    std::set_difference(scratch_.begin(), scratch_.end(), found_.begin(), found_.end(), std::back_inserter(swept_), pair_less);
-    for (const Pair& p : swept_) {
-      begins_.push_back(event_of(p));
-      ends_.push_back(event_of(p));
-    }
+  if (crossings_.empty()) return;
+  // A path may meet one trigger on several legs: one crossing each.
+  std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& x, const Crossing& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; });
+  Crossing last;
+  for (const Crossing& c : crossings_) {
+    if (c.lo == last.lo && c.hi == last.hi) continue;
+    last = c;
+    if (find(c.lo, c.hi) != pairs_.end()) continue;  // overlapping already
+    const Pair p{c.lo, c.hi, c.a, c.b, 0, true};
+    begins_.push_back(event_of(p));
+    if (c.inside_at_end) insert(p);
+    else ends_.push_back(event_of(p));  // passed right through within the step
   }
-  current_.swap(found_);
+  crossings_.clear();
 }
 
 void TriggerTracker::drop(ShapeRecord& shape) {
-  auto it = std::remove_if(current_.begin(), current_.end(), [&](const Pair& p) {
+  auto it = std::remove_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
     if (p.a != &shape && p.b != &shape) return false;
     ends_.push_back(event_of(p));
     return true;
   });
-  current_.erase(it, current_.end());
+  pairs_.erase(it, pairs_.end());
 }
 
 }  // namespace qv

@@ -1,13 +1,14 @@
 #pragma once
-// Measures trigger overlaps after each step, instead of the physics engine's sensor contacts,
-// which only look at where things stand at the end of a step: a bullet crossing a thin trigger
-// between two steps would go unseen. Here every bullet's path through the step (including the
-// corners where it bounced) is swept against the triggers it passes, so a crossing is reported
-// exactly once, as a begin and an end in the same step.
+// Keeps the set of overlapping trigger pairs. A pair is a trigger pair when at least one of its
+// colliders is a trigger; the physics engine pairs them like solid ones (one of the two bodies
+// must be dynamic, and both sides' layers must agree) and reports, at the start of each step,
+// the pairs that began or stopped overlapping as things stood after the step before.
 //
-// A pair is a trigger pair when at least one of its colliders is a trigger and at least one of
-// the two bodies can move (static-on-static never overlaps); both sides' layers must agree.
-// Two triggers overlap like any other pair. Pairs on one body never do.
+// That misses a bullet that crosses a thin trigger between two steps, so every bullet's path
+// through the step (including the corners where it bounced) is swept against the triggers it
+// passes: a crossing is reported exactly once, in the step it happens, as a begin and an end; a
+// bullet that ends the step inside a trigger begins its overlap at once, and the engine's own
+// report of it a step later is not repeated.
 // Internal to the physics module.
 
 #include <box2d/box2d.h>
@@ -27,26 +28,38 @@ class TriggerTracker {
     uint64_t lo = 0, hi = 0;  // collider keys
     ShapeRecord* a = nullptr;
     ShapeRecord* b = nullptr;
+    int engine = 0;      // the engine's overlapping fixture pairs of these two colliders
+    bool held = false;   // begun by a sweep; the engine has not confirmed it yet
   };
 
-  // After a step: finds the overlaps of every trigger collider and the crossings of every swept
-  // body, and turns the differences from the last step into begin and end events.
-  void update(b2World& world, const std::vector<ShapeRecord*>& triggers, const std::vector<BodyRecord*>& swept);
+  // The engine's sensor callbacks (inside or outside a step).
+  void engine_begin(b2Fixture* a, b2Fixture* b);
+  void engine_end(b2Fixture* a, b2Fixture* b);
+
+  // After a step: pairs begun by a sweep that the engine never confirmed are checked again, and
+  // every swept body's path meets the triggers it passed.
+  void update(b2World& world, const std::vector<BodyRecord*>& swept);
   // A collider leaves the world: its overlaps end now.
   void drop(ShapeRecord& shape);
 
   std::vector<TriggerEvent>& begins() { return begins_; }
   std::vector<TriggerEvent>& ends() { return ends_; }
-  const std::vector<Pair>& overlapping() const { return current_; }
+  const std::vector<Pair>& overlapping() const { return pairs_; }
 
  private:
-  friend class TriggerQuery;
   friend class SweepQuery;
-  void add_pair(std::vector<Pair>& into, ShapeRecord* x, ShapeRecord* y);
+  struct Crossing {
+    uint64_t lo = 0, hi = 0;
+    ShapeRecord* a = nullptr;
+    ShapeRecord* b = nullptr;
+    bool inside_at_end = false;
+  };
   TriggerEvent event_of(const Pair& p) const;
+  std::vector<Pair>::iterator find(uint64_t lo, uint64_t hi);
+  void insert(const Pair& p);
 
-  std::vector<Pair> current_;            // sorted, as of the last update
-  std::vector<Pair> found_, swept_, scratch_;
+  std::vector<Pair> pairs_;  // sorted by (lo, hi)
+  std::vector<Crossing> crossings_;  // found by this update's sweeps
   std::vector<TriggerEvent> begins_, ends_;
 };
 

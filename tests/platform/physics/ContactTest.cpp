@@ -138,6 +138,19 @@ TEST(Contacts, RemovedObjectStopsCollidingWithinTheSameFrame) {
   }
 }
 
+TEST(Contacts, AHandlerThatThrowsIsLoggedAndTheOthersStillHear) {
+  const std::string faulty = object_json("Faulty", {-2, 1}, "[" + body_json() + ", " + box_json({1, 1}) +
+                                                                 ", {\"type\": \"ContactProbe\", \"fields\": {\"throw_on_begin\": true}}]");
+  const std::string sound = object_json("Sound", {2, 1}, "[" + body_json() + ", " + box_json({1, 1}) + ", " + kProbe + "]");
+  PhysicsWorld w("[" + floor_object() + ", " + faulty + ", " + sound + "]");
+  w.steps(5);
+  EXPECT_TRUE(w.logged("A contact begin handler failed: probe failed on purpose"));
+  EXPECT_EQ(w.probe("Sound").count("contact_begin"), 1);
+  EXPECT_EQ(w.probe("Floor").count("contact_begin"), 2) << "the floor is the first side of both contacts";
+  EXPECT_GE(w.probe("Faulty").count("contact_persist"), 3) << "later events still reach it";
+  EXPECT_EQ(w.probe("Sound").count("contact_persist"), w.probe("Faulty").count("contact_persist"));
+}
+
 TEST(Contacts, ForceActsOverOneStepAndImpulseAtOnce) {
   struct Case {
     const char* name;

@@ -73,10 +73,12 @@ struct CrossingCase {
 };
 
 TEST(Flight, FastBodyCrossingATriggerIsReportedExactlyOnce) {
+  // In the first three cases no step ends with the arrow (0.3 long) touching the trigger at
+  // x = 4: the steps straddle it, so only the arrow's path through the step can meet it.
   const CrossingCase cases[] = {
-      {"bullet at 60 through a trigger thinner than a step", 60, 0.3f, 0.0f, true},
-      {"the same, crossing at another point of the step", 60, 0.3f, 0.55f, true},
-      {"bullet at 90 (the engine caps travel at 2 units a step)", 90, 0.5f, 0.2f, true},
+      {"bullet at 60 through a trigger thinner than a step", 60, 0.2f, 0.0f, true},
+      {"the same, crossing at another point of the step", 60, 0.2f, 0.55f, true},
+      {"bullet at 90 (the engine caps travel at 2 units a step)", 90, 0.3f, 0.9f, true},
       {"bullet at 30 through a wide trigger", 30, 3.0f, 0.0f, true},
       {"slow plain body", 5, 1.0f, 0.0f, false},
   };
@@ -85,7 +87,7 @@ TEST(Flight, FastBodyCrossingATriggerIsReportedExactlyOnce) {
     const std::string mover = object_json(
         "Arrow", {c.start, 0},
         "[" + body_json(std::string(c.bullet ? "\"bullet\": true, " : "") + "\"gravity_scale\": 0, \"velocity\": [" + std::to_string(c.speed) + ", 0]") +
-            ", " + box_json({0.6f, 0.1f}) + ", " + kProbe + "]");
+            ", " + box_json({0.3f, 0.1f}) + ", " + kProbe + "]");
     const std::string zone = object_json("Grulk", {4, 0}, "[" + box_json({c.width, 1.5f}, "\"trigger\": true") + ", " + kProbe + "]");
     PhysicsWorld w("[" + mover + ", " + zone + "]");
     w.steps(static_cast<int>(12.0f / c.speed / 0.02f));

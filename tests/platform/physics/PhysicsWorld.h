@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,14 @@ class ContactProbe : public Component {
  public:
   bool remove_self_on_begin = false;   // asks for the removal of its own object
   bool remove_other_on_begin = false;  // asks for the removal of the other party
+  bool throw_on_begin = false;         // a faulty handler
   TemplateRef spawn_on_begin;         // copied at the first contact point
   std::vector<Heard> heard;
 
   static void describe(TypeBuilder<ContactProbe>& t) {
     t.field("remove_self_on_begin", &ContactProbe::remove_self_on_begin)
         .field("remove_other_on_begin", &ContactProbe::remove_other_on_begin)
+        .field("throw_on_begin", &ContactProbe::throw_on_begin)
         .field("spawn_on_begin", &ContactProbe::spawn_on_begin);
   }
 
@@ -60,6 +63,7 @@ class ContactProbe : public Component {
   void on_contact_begin(const Contact& c) override {
     note("contact_begin", c);
     if (!spawn_on_begin.empty()) runtime().instantiate(spawn_on_begin, c.points[0], 0.0f);
+    if (throw_on_begin) throw std::runtime_error("probe failed on purpose");
     if (remove_self_on_begin) runtime().remove(object());
     if (remove_other_on_begin) runtime().remove(*c.other);
   }

@@ -78,6 +78,23 @@ TEST(TransformSync, MovingBodiesWriteBackPositionAndRotation) {
   EXPECT_NEAR(w.get<PhysicsBody>("Wheel").angular_velocity(), 90.0f, 1e-3f);
 }
 
+TEST(TransformSync, ABodyFallingAsleepLeavesItsObjectWhereItStopped) {
+  // A damped puck drifting without gravity slows below the sleep threshold and falls asleep
+  // while still creeping: the engine moves it once more in the step it falls asleep.
+  PhysicsWorld w("[" + object_json("Puck", {0, 0}, "[" + body_json("\"velocity\": [1, 0.5], \"linear_damping\": 2") + ", " + box_json({1, 1}) + "]") + "]",
+                 "{\"gravity\": [0, 0]}");
+  auto& body = w.get<PhysicsBody>("Puck");
+  int steps = 0;
+  while (body.awake() && steps < 1000) {
+    w.steps(1);
+    ++steps;
+  }
+  ASSERT_FALSE(body.awake());
+  w.steps(5);
+  EXPECT_EQ(w.at("Puck").position().x, body.center_of_mass().x);
+  EXPECT_EQ(w.at("Puck").position().y, body.center_of_mass().y);
+}
+
 TEST(TransformSync, ObjectScaleShapesItsColliders) {
   PhysicsWorld w("[" + object_json("Wide", {0, 0}, "[" + box_json({1, 1}) + "]", "\"scale\": [3, 1]") + "]");
   EXPECT_EQ(w.physics().shapes_at_point({1.4f, 0}).size(), 1u);
