@@ -159,6 +159,38 @@ TEST(LevelMap, ALevelButtonOpensItsLevelBehindTheLoadingScreen) {
   EXPECT_EQ(f.lines("Level Played Event Params Timedstatus: Recorded"), 1);
 }
 
+TEST(LevelMap, BackAndExitOpenTheMenuAndTheMap) {
+  struct Case {
+    const char* from;
+    bool back;  // Back() to the menu, else Exit() to the map
+    const char* opened;
+    float scale;  // of the loading screen
+  };
+  const Case cases[] = {{"MainLevel", true, "index", 1.5f}, {"Level2", true, "index", 1.0f}, {"Level2", false, "MainLevel", 1.0f}};
+  const std::string nav = R"(, {"name": "Nav", "components": [{"type": "UiFrame"}, {"type": "UiPicture"}, {"type": "PushButton"}, {"type": "OnClickLevel"}]})";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.opened);
+    std::vector<std::pair<std::string, std::string>> scenes = {{"index", menu_scene("")}, {"MainLevel", menu_scene(nav)}, {"Level2", menu_scene(nav)}};
+    MenuFixture f(scenes);
+    f.load(c.from);
+    auto& button = f.get<game::OnClickLevel>("Canvas/Nav");
+    c.back ? button.Back() : button.Exit();
+    ASSERT_EQ(f.count_named("Loading Screen"), 1);
+    EXPECT_FLOAT_EQ(f.named("Loading Screen").front()->local_scale().x, c.scale);
+    f.run_until_scene(c.opened);
+    EXPECT_EQ(f.rt().active_scene_name(), c.opened);
+  }
+}
+
+TEST(LevelMap, ASceneWithoutACanvasStillChanges) {
+  const std::string bare = R"([{"name": "Go", "components": [{"type": "PushButton"}, {"type": "OnClickLevel", "fields": {"sceneName": "Level1"}}]}])";
+  MenuFixture f({{"Bare", bare}, {"Level1", menu_scene("")}});
+  f.load("Bare");
+  f.get<game::OnClickLevel>("Go").OnClicklvl();
+  f.run_until_scene("Level1");
+  EXPECT_EQ(f.rt().active_scene_name(), "Level1");
+}
+
 TEST(LevelMap, AMissingSceneTakesTheLoadingScreenAwayAgain) {
   MenuFixture f({{"MainLevel", map_scene(2)}});
   f.load("MainLevel");
