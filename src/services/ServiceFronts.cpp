@@ -3,6 +3,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/SettingsSource.h"
+#include "services/AdOverlayView.h"
 #include "services/AdsFrontSystem.h"
 #include "services/AnalyticsFrontSystem.h"
 #include "services/NotificationsFrontSystem.h"
@@ -42,6 +43,7 @@ void install_service_fronts(Runtime& rt, ServiceFrontsConfig config, TimelineInp
   auto ads = std::make_unique<AdsFrontSystem>(std::move(config.ads), std::move(config.house_ads), rt.log());
   AdsFrontSystem* front = ads.get();
   rt.add_system(std::move(ads));
+  rt.add_system(std::make_unique<AdOverlayView>());
   if (timeline) {
     TimelineInput::Handler on_ad = [front](Runtime& r, const TimelineEvent& e) { front->apply_timeline_event(r, e); };
     timeline->add_handler("ad", std::move(on_ad));
