@@ -7,6 +7,7 @@
 #include "app/AppOptions.h"
 #include "game/HeadlessSession.h"
 #include "platform/core/HeadlessRun.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace qv::app {
 
@@ -19,7 +20,14 @@ struct SimArgs {
   std::string screen = "1920x1080";
   double until = 10.0;
   double frame_dt = 1.0 / 60.0;
+  std::vector<std::string> trace;  // extra report sections: "contacts"
 };
+
+bool traced(const SimArgs& args, const std::string& what) {
+  for (const auto& t : args.trace)
+    if (t == what) return true;
+  return false;
+}
 
 bool parse_screen(const std::string& text, Vec2& out) {
   const auto x = text.find('x');
@@ -54,6 +62,8 @@ int run_sim(const SimArgs& args, const AppOptions& options) {
   try {
     if (!args.input.empty()) so.timeline = InputTimeline::load(args.input, {"ad"});
     game::HeadlessSession session(std::move(so));
+    if (traced(args, "contacts"))
+      if (auto* physics = session.runtime().system<PhysicsSystem>()) physics->set_trace_contacts(true);
     session.runtime().load_scene_now(args.scene);
     run_for(session.runtime(), args.until, args.frame_dt);
     const std::string text = session.report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -85,6 +95,9 @@ void add_sim_command(CLI::App& app, AppOptions& options) {
   sim->add_option("--frame-dt", args->frame_dt, "Duration of one frame in seconds")->capture_default_str();
   sim->add_option("--screen", args->screen, "Screen size in pixels, WIDTHxHEIGHT")->capture_default_str();
   sim->add_option("--report", args->report, "Write the report to this file instead of stdout");
+  sim->add_option("--trace", args->trace,
+                  "Add a section to the report: contacts (every contact and trigger overlap begin and end, with its time and both parties)")
+      ->check(CLI::IsMember({"contacts"}));
   // Options of the whole program may also follow the subcommand.
   sim->add_option("--content", options.content_dir, "Folder with the game's content");
   sim->add_option("--store", options.store_path, "Preference store file (default: a fresh store in memory)");
