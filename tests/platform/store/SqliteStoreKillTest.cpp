@@ -48,12 +48,18 @@ TEST(SqliteStoreKillTest, EveryAcknowledgedSetSurvivesSigkill) {
       write_counter_forever(file, pipe_fds[1]);
     }
     ::close(pipe_fds[1]);
+    int32_t reported = 0;
+    if (round == 0) {
+      // The first round waits for one acknowledged set, however slow the machine is, so the
+      // test always has a value to look for.
+      ASSERT_EQ(::read(pipe_fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+      acknowledged = reported;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(round == 0 ? 500 : delay_us(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
-    int32_t reported = 0;
     while (::read(pipe_fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
       acknowledged = std::max(acknowledged, reported);
     ::close(pipe_fds[0]);
