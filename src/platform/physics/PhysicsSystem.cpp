@@ -438,7 +438,13 @@ struct PhysicsSystem::Impl {
     const b2Transform target(to_b2(p), b2Rot(degrees * kDegToRad));
     if (!same_pose(target, r.body->GetTransform())) {
       r.body->SetTransform(target.p, degrees * kDegToRad);
-      if (r.body->GetType() != b2_staticBody) r.body->SetAwake(true);
+      if (r.body->GetType() != b2_staticBody) {
+        r.body->SetAwake(true);
+      } else {
+        // The engine never wakes anything from a static body: what rested on it must notice
+        // that it went.
+        for (b2ContactEdge* e = r.body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+      }
     }
     const int d = depth_of(&o);
     if (d != r.depth) {
@@ -640,7 +646,9 @@ struct PhysicsSystem::Impl {
       ++trace_dropped;
       return;
     }
-    nlohmann::json e = {{"t", time}, {"event", event}, {"a", path_or_removed(a)}, {"b", path_or_removed(b)}};
+    // Whole microseconds: the sum of many steps carries float noise a designer need not read.
+    const double t = std::round(time * 1e6) / 1e6;
+    nlohmann::json e = {{"t", t}, {"event", event}, {"a", path_or_removed(a)}, {"b", path_or_removed(b)}};
     if (id) e["id"] = *id;
     if (g && g->point_count > 0) e["point"] = {g->points[0].x, g->points[0].y};
     trace.push_back(std::move(e));
@@ -947,7 +955,11 @@ void PhysicsSystem::body_enabled(PhysicsBody& pb) {
     return;
   }
   BodyRecord& r = *pb.record_;
-  if (r.body && !r.body->IsEnabled()) r.body->SetEnabled(true);
+  if (!r.body || r.body->IsEnabled()) return;
+  r.body->SetEnabled(true);
+  // It may have been moved while it was out of the world, and the syncs since did not look.
+  impl_->place(r);
+  r.stamp = r.object->transform_stamp();
 }
 
 void PhysicsSystem::body_disabled(PhysicsBody& pb) {

@@ -9,11 +9,17 @@
 //      asked for leave the world.
 //   2. The world steps. Its callbacks only record.
 //   3. Moving bodies write their position and rotation back to their objects, parents first.
-//   4. Trigger overlaps are measured (bullets are swept along their path).
+//   4. Bullets are swept along their path through the step against the triggers they passed.
 //   5. What happened is dispatched to the components of both parties, in this order: trigger
 //      begins, contact begins, contact persists (every contact still touching that did not begin
-//      in this step), contact ends, trigger ends. Within each group the order follows object ids
-//      and the colliders' order on their objects, never memory.
+//      in this step, asleep or not), contact ends, trigger ends. Within each group the order
+//      follows object ids and the colliders' order on their objects, never memory.
+//
+// Trigger overlaps: a pair overlaps when one of its colliders is a trigger, one of its bodies is
+// dynamic and both sides' layers agree (two triggers overlap too). The engine finds overlaps
+// where things stand at the start of a step, so a plain body's overlap begins and ends one step
+// after it happens; a bullet's is found in the step itself, and a bullet that crosses a trigger
+// within one step gets its begin and its end in that step, exactly once.
 //
 // Who hears an event: every enabled component on the object that carries the collider's body,
 // and on the collider's own object when that is a different one. Contact::other is the object
@@ -23,7 +29,9 @@
 // removal is asked for, no more begins or persists involve it; the other party still hears the
 // end. Ends caused outside a step (an object hidden, a collider disabled) are heard at the next
 // dispatch or in the late phase of the frame, whichever comes first; ends caused by a removal
-// are heard during the removal itself.
+// are heard during the removal itself. An end carries the points and normal of the last step the
+// pair touched in. A handler that throws is logged; the rest of that event's receivers are
+// skipped and the dispatch goes on.
 
 #include <memory>
 #include <vector>

@@ -34,6 +34,35 @@ TEST(TransformSync, CodeMovesCarryBodiesAlong) {
   }
 }
 
+TEST(TransformSync, AnObjectMovedWhileHiddenComesBackWhereItWasPut) {
+  for (const char* kind : {"static", "kinematic", "dynamic"}) {
+    SCOPED_TRACE(kind);
+    PhysicsWorld w("[" + object_json("Door", {0, 0}, "[" + body_json(std::string("\"gravity_scale\": 0, \"kind\": \"") + kind + "\"") + ", " + box_json({1, 1}) + "]") + "]");
+    w.steps(2);
+    w.at("Door").set_active(false);
+    w.steps(1);
+    w.at("Door").set_position({6, 0});
+    w.steps(3);
+    w.at("Door").set_active(true);
+    w.steps(1);
+    EXPECT_EQ(w.physics().shapes_at_point({6, 0}).size(), 1u);
+    EXPECT_TRUE(w.physics().shapes_at_point({0, 0}).empty());
+  }
+}
+
+TEST(TransformSync, MovingAStaticLedgeAwayLetsWhatSleptOnItFall) {
+  for (const std::string& ledge : {object_json("Ledge", {0, 0}, "[" + box_json({2, 0.5f}) + "]"),
+                                   object_json("Ledge", {0, 0}, "[" + body_json("\"kind\": \"static\"") + ", " + box_json({2, 0.5f}) + "]")}) {
+    SCOPED_TRACE(ledge);
+    PhysicsWorld w("[" + ledge + ", " + object_json("Crate", {0, 0.75f}, "[" + body_json() + ", " + box_json({1, 1}) + "]") + "]");
+    w.steps(60);
+    ASSERT_FALSE(w.get<PhysicsBody>("Crate").awake());
+    w.at("Ledge").set_position({5, 0});
+    w.steps(20);
+    EXPECT_LT(w.at("Crate").position().y, 0.0f);
+  }
+}
+
 TEST(TransformSync, ChildrenOfAMovingObjectFollowItBodiesIncluded) {
   // A lift raised by code every frame carries a crate (its own dynamic body) and a rail (a child
   // collider without a body).
