@@ -92,7 +92,8 @@ def canvas(children, order=0, name="Canvas", active=True):
 
 
 def services():
-    return {"name": "Services", "components": [{"type": "AnalyticsIntegration"}]}
+    """The reminder (rescheduled for every scene) and the analytics front."""
+    return {"name": "Services", "components": [{"type": "mobilenotifs"}, {"type": "AnalyticsIntegration"}]}
 
 
 def ads_objects():
@@ -218,7 +219,7 @@ def selection():
     back["components"].append({"type": "OnClickLevel"})
     children = [background("art/menu_background.svg"), label("Title", "Choose your hero", (1000, 110), 72, INK, (0, 440)),
                 back, coin_panel(), ad_button(), shop] + [hero_card(h, x) for (h, _), x in zip(HEROES, (-520, 0, 520))] + [confirm, not_enough]
-    write("scenes/Selection.json", {"objects": [camera(), {"include": "SoundPlayer"}, *ads_objects(), canvas(children)]})
+    write("scenes/Selection.json", {"objects": [camera(), {"include": "SoundPlayer"}, services(), *ads_objects(), canvas(children)]})
 
 
 def in_level_menus():

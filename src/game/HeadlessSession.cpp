@@ -1,10 +1,14 @@
 #include "game/HeadlessSession.h"
 
+#include <cstdlib>
+#include <iostream>
+
 #include "game/GameTypes.h"
 #include "platform/core/Camera.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/physics/PhysicsSetup.h"
+#include "platform/services/DesktopNotifier.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/skeleton/SkeletonSystem.h"
 #include "platform/store/MemoryStore.h"
@@ -66,11 +70,16 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
   install_skeleton_system(*runtime_);
   install_audio_system(*runtime_, options.for_player ? AudioOutput::device : AudioOutput::silent);
   auto* sqlite = dynamic_cast<SqliteStore*>(prefs_.get());
-  install_service_fronts(*runtime_,
-                         service_fronts_from_settings(options.content_dir, log_,
-                                                      options.for_player ? static_cast<WallClock&>(system_clock_) : clock_,
-                                                      sqlite ? sqlite->handle() : nullptr),
-                         timeline_);
+  auto fronts = service_fronts_from_settings(options.content_dir, log_,
+                                             options.for_player ? static_cast<WallClock&>(system_clock_) : clock_,
+                                             sqlite ? sqlite->handle() : nullptr);
+  if (options.for_player) {
+    // A player sees a reminder that fell due while the game was closed on the desktop, or as
+    // one line on stderr where no notification service answers.
+    const char* path = std::getenv("PATH");
+    fronts.presenter = std::make_unique<DesktopNotifier>(std::cerr, path ? path : "", options.content_dir / "icons");
+  }
+  install_service_fronts(*runtime_, std::move(fronts), timeline_);
 }
 
 HeadlessSession::~HeadlessSession() = default;
