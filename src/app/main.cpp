@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   add_notifications_command(app, options);
   add_analytics_command(app, options);
   app.require_subcommand(0, 1);
+  // The program's own options may also follow a subcommand: `quivorn store list --store FILE`.
+  app.fallthrough();
   try {
     app.parse(argc, argv);
   } catch (const CLI::RuntimeError& e) {
