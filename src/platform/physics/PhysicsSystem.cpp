@@ -113,6 +113,8 @@ struct PhysicsSystem::Impl {
   std::vector<ShapeRecord*> pending;
   std::vector<ShapeRecord*> pending_scratch;
   std::vector<ShapeRecord*> child_shapes;  // colliders on another object than their body's
+  std::vector<ShapeRecord*> spoiled;       // left out as placed; tried again when their object moves
+  std::vector<PhysicsBody*> homeless;      // bodies whose object stood out of range; likewise
   std::vector<BodyRecord*> swept;
   std::vector<ShapeRecord*> shape_scratch;
   std::vector<ContactEvent> contact_batch;
@@ -137,9 +139,13 @@ struct PhysicsSystem::Impl {
     const Vec2 p = o.position();
     const float degrees = o.rotation();
     if (!shape_check::usable_point(p) || !std::isfinite(degrees)) {
-      log(o.path() + ": PhysicsBody: the object stands outside the physics world's range; it has no body");
+      if (std::find(homeless.begin(), homeless.end(), &pb) == homeless.end()) {
+        log(o.path() + ": PhysicsBody: the object stands outside the physics world's range; it has no body until it is moved back");
+        homeless.push_back(&pb);
+      }
       return;
     }
+    erase_one(homeless, &pb);
     BodyRecord* rec = body_pool.make();
     b2BodyDef def;
     def.type = b2_type(pb.kind_);
@@ -292,8 +298,20 @@ struct PhysicsSystem::Impl {
       return;
     }
     if (!b) b = make_lone_body(*s.object);
-    if (!b) return;
-    if (!build(s, *b) && !b->component && b->shapes.empty()) destroy_body(*b);
+    if (!b || !build(s, *b)) {
+      if (b && !b->component && b->shapes.empty()) destroy_body(*b);
+      s.stamp = s.object->transform_stamp();
+      if (!s.spoiled) spoiled.push_back(&s);
+      s.spoiled = true;
+      return;
+    }
+    unspoil(s);
+  }
+
+  void unspoil(ShapeRecord& s) {
+    if (!s.spoiled) return;
+    s.spoiled = false;
+    erase_one(spoiled, &s);
   }
 
   void detach(ShapeRecord& s) {
@@ -404,7 +422,6 @@ struct PhysicsSystem::Impl {
       s.fixtures.push_back(b.body->CreateFixture(&def));
     }
     s.body = &b;
-    s.trigger = ps.trigger_;
     s.stamp = so.transform_stamp();
     s.placed = relative_pose(bo, so);
     s.scale = so.lossy_scale();
@@ -513,6 +530,12 @@ struct PhysicsSystem::Impl {
       shape_scratch.assign(child_shapes.begin(), child_shapes.end());
       for (ShapeRecord* s : shape_scratch)
         if (s->body) refit(*s);
+      shape_scratch.assign(spoiled.begin(), spoiled.end());
+      for (ShapeRecord* s : shape_scratch)
+        if (s->object->transform_stamp() != s->stamp) queue(*s);
+      const std::vector<PhysicsBody*> waiting = homeless;
+      for (PhysicsBody* pb : waiting)
+        if (pb->is_live()) make_body(*pb);
     }
     flush_pending();
     seen_stamp = rt.next_transform_stamp();
@@ -963,6 +986,7 @@ void PhysicsSystem::body_enabled(PhysicsBody& pb) {
 }
 
 void PhysicsSystem::body_disabled(PhysicsBody& pb) {
+  erase_one(impl_->homeless, &pb);
   if (!pb.record_ || !pb.record_->body) return;
   BodyRecord& r = *pb.record_;
   if (!r.body->IsEnabled()) return;
@@ -971,6 +995,7 @@ void PhysicsSystem::body_disabled(PhysicsBody& pb) {
 }
 
 void PhysicsSystem::body_removed(PhysicsBody& pb) {
+  erase_one(impl_->homeless, &pb);
   if (!pb.record_) return;
   BodyRecord& r = *pb.record_;
   pb.record_ = nullptr;
@@ -983,6 +1008,7 @@ void PhysicsSystem::body_removed(PhysicsBody& pb) {
 }
 
 void PhysicsSystem::body_destroyed(PhysicsBody& pb) {
+  erase_one(impl_->homeless, &pb);
   if (!pb.record_) return;
   pb.record_->component = nullptr;
   pb.record_ = nullptr;
@@ -1000,6 +1026,7 @@ void PhysicsSystem::shape_enabled(PhysicsShape& ps) {
 void PhysicsSystem::shape_disabled(PhysicsShape& ps) {
   if (!ps.record_) return;
   impl_->unqueue(*ps.record_);
+  impl_->unspoil(*ps.record_);
   impl_->detach(*ps.record_);
 }
 
@@ -1007,6 +1034,7 @@ void PhysicsSystem::shape_removed(PhysicsShape& ps) {
   if (!ps.record_) return;
   ShapeRecord& s = *ps.record_;
   impl_->unqueue(s);
+  impl_->unspoil(s);
   impl_->detach(s);
   s.dead = true;
   s.component = nullptr;
@@ -1020,6 +1048,7 @@ void PhysicsSystem::shape_removed(PhysicsShape& ps) {
 
 void PhysicsSystem::shape_destroyed(PhysicsShape& ps) {
   if (!ps.record_) return;
+  impl_->unspoil(*ps.record_);
   ps.record_->component = nullptr;
   ps.record_ = nullptr;
 }

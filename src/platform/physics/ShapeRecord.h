@@ -36,8 +36,8 @@ struct ShapeRecord {
   b2Transform placed;  // the collider object's pose relative to the body's object, when built
   Vec2 scale;          // the collider object's world scale, when built
   bool pending = false;
+  bool spoiled = false;  // left out: unusable as placed; tried again when its object moves
   bool dead = false;
-  bool trigger = false;
   bool problem_logged = false;
   ListenerCache listeners;  // of the collider's own object
 };

@@ -102,6 +102,10 @@ TEST(ShapeContent, ShapesSpoiledByTheObjectsScaleAreLeftOutWithALogLine) {
     EXPECT_TRUE(w.logged("Flat: ")) << "names the object";
     EXPECT_TRUE(w.logged("left out of the physics world"));
     EXPECT_TRUE(w.physics().shapes_in_circle({0, 0}, 2).empty());
+    // Grown back (as a pop-in animation would), the collider is there.
+    w.at("Flat").set_local_scale({1, 1});
+    w.steps(1);
+    EXPECT_EQ(w.physics().shapes_in_circle({0, 0}, 2).size(), 1u);
   }
 }
 
@@ -113,6 +117,11 @@ TEST(ShapeContent, BodyOutsideThePhysicsRangeIsLeftOutWithALogLine) {
   w.get<PhysicsBody>("Lost").add_impulse({1, 0});  // harmless on a body that is not there
   w.get<PhysicsBody>("Lost").set_velocity({std::numeric_limits<float>::infinity(), 0});
   EXPECT_TRUE(w.logged("ignored a velocity that is not a finite number"));
+  // Brought back within range, it joins the world with its collider.
+  w.at("Lost").set_position({0, 0});
+  w.steps(1);
+  EXPECT_TRUE(w.get<PhysicsBody>("Lost").simulated());
+  EXPECT_EQ(w.physics().shapes_at_point({0, 0}).size(), 1u);
 }
 
 }  // namespace
