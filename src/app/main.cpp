@@ -24,14 +24,15 @@ int main(int argc, char** argv) {
   app.add_option("--content", options.content_dir, "Folder with the game's scenes, templates, art and sounds");
   app.add_option("--store", options.store_path, "Preference store file (default: $QUIVORN_STORE, then ~/.local/share/quivorn/prefs.sqlite; sim: a fresh store in memory)");
   app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
+  // The program's own options may also follow a subcommand: `quivorn store list --store FILE`.
+  // Set before the subcommands are made, which take it over.
+  app.fallthrough();
   add_sim_command(app, options);
   add_store_command(app, options);
   add_screenshot_command(app, options);
   add_notifications_command(app, options);
   add_analytics_command(app, options);
   app.require_subcommand(0, 1);
-  // The program's own options may also follow a subcommand: `quivorn store list --store FILE`.
-  app.fallthrough();
   try {
     app.parse(argc, argv);
   } catch (const CLI::RuntimeError& e) {
