@@ -1,6 +1,21 @@
 #include "platform/physics/BoxShape.h"
 
+#include <cmath>
+
 namespace qv {
+
+void BoxShape::set_size(BoxSize size) {
+  auto fits = [](float v) { return v >= shape_check::kMinExtent && v <= shape_check::kMaxCoordinate; };
+  if (!accept(fits(size.width) && fits(size.height), "a box size outside 0.01 to 100000")) return;
+  size_ = size;
+  reshape();
+}
+
+void BoxShape::set_angle(float degrees) {
+  if (!accept(std::isfinite(degrees), "an angle that is not a finite number")) return;
+  angle_ = degrees;
+  reshape();
+}
 
 ShapeOutline BoxShape::outline() const {
   ShapeOutline out;

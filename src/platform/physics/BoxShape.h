@@ -15,6 +15,9 @@ class BoxShape : public PhysicsShape {
 
   BoxSize size() const { return size_; }
   float angle() const { return angle_; }
+  // Refused (with a log line) outside the sizes content may give.
+  void set_size(BoxSize size);
+  void set_angle(float degrees);
 
   ShapeOutline outline() const override;
   const char* shape_name() const override { return "BoxShape"; }

@@ -2,6 +2,13 @@
 
 namespace qv {
 
+void ChainShape::set_points(std::vector<Vec2> points) {
+  const auto problem = shape_check::chain_problem(points);
+  if (!accept(!problem, "chain points: " + problem.value_or(""))) return;
+  points_.points = std::move(points);
+  reshape();
+}
+
 ShapeOutline ChainShape::outline() const {
   ShapeOutline out;
   out.kind = ShapeOutline::Kind::chain;

@@ -18,6 +18,8 @@ class ChainShape : public PhysicsShape {
 
   const std::vector<Vec2>& points() const { return points_.points; }
   bool one_sided() const { return one_sided_; }
+  // Refused (with a log line saying why) unless the points make a chain content could give.
+  void set_points(std::vector<Vec2> points);
 
   ShapeOutline outline() const override;
   const char* shape_name() const override { return "ChainShape"; }

@@ -2,6 +2,12 @@
 
 namespace qv {
 
+void CircleShape::set_radius(float r) {
+  if (!accept(r >= Radius::min && r <= Radius::max, "a radius outside 0.005 to 100000")) return;
+  radius_.value = r;
+  reshape();
+}
+
 ShapeOutline CircleShape::outline() const {
   ShapeOutline out;
   out.kind = ShapeOutline::Kind::circle;

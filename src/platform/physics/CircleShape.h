@@ -15,6 +15,8 @@ class CircleShape : public PhysicsShape {
   }
 
   float radius() const { return radius_.value; }
+  // Refused (with a log line) outside the radii content may give.
+  void set_radius(float r);
 
   ShapeOutline outline() const override;
   const char* shape_name() const override { return "CircleShape"; }

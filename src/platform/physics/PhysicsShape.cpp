@@ -13,6 +13,11 @@ PhysicsShape::~PhysicsShape() {
   if (system_) system_->shape_destroyed(*this);
 }
 
+bool PhysicsShape::accept(bool ok, const std::string& what) const {
+  if (!ok) log(object().path() + ": " + shape_name() + ": ignored " + what);
+  return ok;
+}
+
 bool PhysicsShape::finite_or_log(float v, const char* what) const {
   if (std::isfinite(v) && v >= 0.0f) return true;
   log(object().path() + ": " + shape_name() + ": ignored " + what + " that is not a finite number of 0 or more");

@@ -48,7 +48,7 @@ class PhysicsShape : public Component {
   void set_friction(float f);
   void set_restitution(float r);
   void set_offset(Vec2 o);
-  // Call after changing a subclass's geometry from code.
+  // Rebuilds the collider at the next physics step or query (the geometry setters call it).
   void reshape();
 
   // The object that carries the body this collider is on (the other party of its contacts), or
@@ -84,9 +84,12 @@ class PhysicsShape : public Component {
   LayerNumber layer_;
   LayerSet collides_with_;
 
+  // Writes a refusal of a value set from code to the log; false when refused.
+  bool accept(bool ok, const std::string& what) const;
+  bool finite_or_log(float v, const char* what) const;
+
  private:
   friend class PhysicsSystem;
-  bool finite_or_log(float v, const char* what) const;
   PhysicsSystem* system_ = nullptr;
   ShapeRecord* record_ = nullptr;
 };

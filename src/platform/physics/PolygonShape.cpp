@@ -2,6 +2,13 @@
 
 namespace qv {
 
+void PolygonShape::set_points(std::vector<Vec2> points) {
+  const auto problem = shape_check::polygon_problem(points);
+  if (!accept(!problem, "polygon points: " + problem.value_or(""))) return;
+  points_.points = std::move(points);
+  reshape();
+}
+
 ShapeOutline PolygonShape::outline() const {
   ShapeOutline out;
   out.kind = ShapeOutline::Kind::polygon;

@@ -15,6 +15,8 @@ class PolygonShape : public PhysicsShape {
   }
 
   const std::vector<Vec2>& points() const { return points_.points; }
+  // Refused (with a log line saying why) unless the points make a polygon content could give.
+  void set_points(std::vector<Vec2> points);
 
   ShapeOutline outline() const override;
   const char* shape_name() const override { return "PolygonShape"; }

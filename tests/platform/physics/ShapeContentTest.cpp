@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "PhysicsWorld.h"
+#include "platform/physics/BoxShape.h"
+#include "platform/physics/CircleShape.h"
+#include "platform/physics/PolygonShape.h"
 #include "platform/physics/ShapeCheck.h"
 
 namespace qv::test {
@@ -107,6 +110,29 @@ TEST(ShapeContent, ShapesSpoiledByTheObjectsScaleAreLeftOutWithALogLine) {
     w.steps(1);
     EXPECT_EQ(w.physics().shapes_in_circle({0, 0}, 2).size(), 1u);
   }
+}
+
+TEST(ShapeContent, GeometrySetFromCodeIsCheckedLikeContent) {
+  PhysicsWorld w("[" + object_json("Box", {0, 0}, "[" + box_json({1, 1}) + "]") + ", " +
+                 object_json("Ball", {10, 0}, "[{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.5}}]") + ", " +
+                 object_json("Wedge", {20, 0}, "[{\"type\": \"PolygonShape\"}]") + "]");
+  auto& box = w.get<BoxShape>("Box");
+  box.set_size({4, 1});
+  EXPECT_EQ(w.physics().shapes_at_point({1.8f, 0}).size(), 1u) << "rebuilt at the new size";
+  box.set_size({0, 1});
+  EXPECT_TRUE(w.logged("Box: BoxShape: ignored a box size outside 0.01 to 100000"));
+  EXPECT_EQ(box.size().width, 4.0f);
+  auto& ball = w.get<CircleShape>("Ball");
+  ball.set_radius(-2);
+  EXPECT_TRUE(w.logged("Ball: CircleShape: ignored a radius"));
+  ball.set_radius(2);
+  EXPECT_EQ(w.physics().shapes_at_point({11.8f, 0}).size(), 1u);
+  auto& wedge = w.get<PolygonShape>("Wedge");
+  wedge.set_points({{0, 0}, {1, 0}, {2, 0}});
+  EXPECT_TRUE(w.logged("Wedge: PolygonShape: ignored polygon points: the points lie on one line"));
+  wedge.set_points({{-2, -2}, {2, -2}, {0, 2}});
+  EXPECT_EQ(w.physics().shapes_at_point({21.5f, -1.5f}).size(), 1u);
+  w.steps(2);
 }
 
 TEST(ShapeContent, BodyOutsideThePhysicsRangeIsLeftOutWithALogLine) {
