@@ -102,11 +102,11 @@ def ads_objects():
             {"name": "Reward", "components": [{"type": "NEWReward"}]}]
 
 
-def ad_button():
-    """Watch a rewarded ad for 20 laddoos: under the coin panel, top right."""
-    return button("FreeLaddoos", (-30, -125), (260, 90), "art/ui/button_blue.svg",
+def ad_button(position=(-30, -125), corner=(1, 1)):
+    """Watch a rewarded ad for 20 laddoos: by default under the coin panel, top right."""
+    return button("FreeLaddoos", position, (260, 90), "art/ui/button_blue.svg",
                   [call("/Reward", "NEWReward", "SetType", "20Laddoos"), call("/Ads", "AdManager", "ShowAd")],
-                  anchor=(1, 1), pivot=(1, 1),
+                  anchor=corner, pivot=corner,
                   children=[{"name": "Icon", "position": [-80, 0], "components": [frame((64, 57)), picture("art/ui/icon_ad.svg", catches=False)]},
                             label("Text", "+20", (140, 70), 44, "#ffffff", (30, 0))])
 
@@ -136,7 +136,8 @@ def main_level():
                 label("Title", "Choose a level", (900, 100), 64, INK, (0, 470)),
                 button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")],
                        anchor=(0, 1), pivot=(0, 1)),
-                coin_panel(), ad_button()] + buttons
+                # Bottom right, clear of the grid of levels.
+                coin_panel(), ad_button((-30, 30), (1, 0))] + buttons
     # Back carries its own OnClickLevel with no level: its Back() opens the menu.
     children[2]["components"].append({"type": "OnClickLevel"})
     write("scenes/MainLevel.json", {"objects": [
