@@ -9,12 +9,12 @@ namespace qv::test {
 namespace {
 
 std::string floor_object(const std::string& name = "Floor") {
-  return object_json(name, {0, 0}, "[" + box_json({10, 1}) + ", " + kProbe + "]");
+  return object_json(name, {0, 0}, arr({box_json({10, 1}), kProbe}));
 }
 
 TEST(Contacts, RestingBoxBeginsThenPersistsEveryStepThenEndsWhenLifted) {
   // The box's bottom starts exactly on the floor's top.
-  PhysicsWorld w("[" + floor_object() + ", " + object_json("Box", {0, 1}, "[" + body_json() + ", " + box_json({1, 1}) + ", " + kProbe + "]") + "]");
+  PhysicsWorld w(arr({floor_object(), object_json("Box", {0, 1}, arr({body_json(), box_json({1, 1}), kProbe}))}));
   w.steps(60);  // long enough for the box to fall asleep: a sleeping contact still persists
   EXPECT_FALSE(w.get<PhysicsBody>("Box").awake());
   const auto& box = w.probe("Box");
@@ -58,10 +58,9 @@ TEST(Contacts, RestingBoxBeginsThenPersistsEveryStepThenEndsWhenLifted) {
 
 TEST(Contacts, OtherPartyIsTheObjectCarryingTheBody) {
   // The cart's body is on the parent; its collider and a probe are on the child "Bumper".
-  const std::string cart = "{\"name\": \"Cart\", \"position\": [0, 2], \"components\": [" + body_json() + ", " + kProbe +
-                           "], \"children\": [" + object_json("Bumper", {0, 0}, "[" + box_json({1, 1}) + ", " + kProbe + "]") + "]}";
-  const std::string zone = object_json("Zone", {0, 0.8f}, "[" + box_json({3, 0.3f}, "\"trigger\": true") + ", " + kProbe + "]");
-  PhysicsWorld w("[" + floor_object() + ", " + zone + ", " + cart + "]");
+  const std::string cart = object_json("Cart", {0, 2}, arr({body_json(), kProbe}), "", arr({object_json("Bumper", {0, 0}, arr({box_json({1, 1}), kProbe}))}));
+  const std::string zone = object_json("Zone", {0, 0.8f}, arr({box_json({3, 0.3f}, "\"trigger\": true"), kProbe}));
+  PhysicsWorld w(arr({floor_object(), zone, cart}));
   w.steps(40);
 
   const auto& cart_probe = w.probe("Cart");
@@ -90,14 +89,14 @@ TEST(Contacts, OtherPartyIsTheObjectCarryingTheBody) {
 TEST(Contacts, RemovingBothPartiesInsideAHandlerIsSafe) {
   // The ball removes itself and the plank it lands on, and spawns a marker with a body of its
   // own, all inside its contact begin. Several physics steps run in the same frame afterwards.
-  const std::string marker = object_json("Marker", {0, 0}, "[" + body_json("\"gravity_scale\": 0") + ", " +
-                                                               "{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.2}}, " + kProbe + "]");
-  const std::string ball = object_json("Ball", {0, 2}, "[" + body_json() + ", {\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.25}}, " +
-                                                           "{\"type\": \"ContactProbe\", \"fields\": {\"remove_self_on_begin\": true, "
-                                                           "\"remove_other_on_begin\": true, \"spawn_on_begin\": \"Marker\"}}]");
-  const std::string plank = object_json("Plank", {0, 1}, "[" + box_json({2, 0.2f}) + ", " + kProbe + "]");
-  const std::string crate = object_json("Crate", {0.6f, 1.6f}, "[" + body_json() + ", " + box_json({0.4f, 0.4f}) + ", " + kProbe + "]");
-  PhysicsWorld w("[" + floor_object() + ", " + plank + ", " + crate + ", " + ball + "]", "{}", {{"Marker", marker}});
+  const std::string marker = object_json("Marker", {0, 0}, arr({body_json("\"gravity_scale\": 0"), circle_json(0.2f), kProbe}));
+  const std::string ball = object_json(
+      "Ball", {0, 2},
+      arr({body_json(), circle_json(0.25f),
+           probe_json("\"remove_self_on_begin\": true, \"remove_other_on_begin\": true, \"spawn_on_begin\": \"Marker\"")}));
+  const std::string plank = object_json("Plank", {0, 1}, arr({box_json({2, 0.2f}), kProbe}));
+  const std::string crate = object_json("Crate", {0.6f, 1.6f}, arr({body_json(), box_json({0.4f, 0.4f}), kProbe}));
+  PhysicsWorld w(arr({floor_object(), plank, crate, ball}), "{}", {{"Marker", marker}});
   for (int frame = 0; frame < 30; ++frame) w.rt().run_frame(0.16);  // eight physics steps per frame
 
   EXPECT_EQ(w.rt().find_path("Ball"), nullptr);
@@ -118,10 +117,10 @@ TEST(Contacts, RemovedObjectStopsCollidingWithinTheSameFrame) {
   // but the frame's later physics steps must already let the ball through.
   for (bool remove : {false, true}) {
     SCOPED_TRACE(remove ? "plank removed" : "plank kept");
-    const std::string plank = object_json("Plank", {0, 1}, "[" + box_json({2, 0.2f}) + ", {\"type\": \"ContactProbe\", \"fields\": "
-                                                            "{\"remove_self_on_begin\": " + (remove ? "true" : "false") + "}}]");
-    const std::string ball = object_json("Ball", {0, 1.35f}, "[" + body_json() + ", {\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.25}}, " + kProbe + "]");
-    PhysicsWorld w("[" + plank + ", " + ball + "]");
+    const std::string plank =
+        object_json("Plank", {0, 1}, arr({box_json({2, 0.2f}), probe_json(cat("\"remove_self_on_begin\": ", remove ? "true" : "false"))}));
+    const std::string ball = object_json("Ball", {0, 1.35f}, arr({body_json(), circle_json(0.25f), kProbe}));
+    PhysicsWorld w(arr({plank, ball}));
     w.rt().run_frame(0.16);  // eight physics steps
     const float y = w.at("Ball").position().y;
     const auto& heard = w.probe("Ball");
@@ -139,10 +138,9 @@ TEST(Contacts, RemovedObjectStopsCollidingWithinTheSameFrame) {
 }
 
 TEST(Contacts, AHandlerThatThrowsIsLoggedAndTheOthersStillHear) {
-  const std::string faulty = object_json("Faulty", {-2, 1}, "[" + body_json() + ", " + box_json({1, 1}) +
-                                                                 ", {\"type\": \"ContactProbe\", \"fields\": {\"throw_on_begin\": true}}]");
-  const std::string sound = object_json("Sound", {2, 1}, "[" + body_json() + ", " + box_json({1, 1}) + ", " + kProbe + "]");
-  PhysicsWorld w("[" + floor_object() + ", " + faulty + ", " + sound + "]");
+  const std::string faulty = object_json("Faulty", {-2, 1}, arr({body_json(), box_json({1, 1}), probe_json("\"throw_on_begin\": true")}));
+  const std::string sound = object_json("Sound", {2, 1}, arr({body_json(), box_json({1, 1}), kProbe}));
+  PhysicsWorld w(arr({floor_object(), faulty, sound}));
   w.steps(5);
   EXPECT_TRUE(w.logged("A contact begin handler failed: probe failed on purpose"));
   EXPECT_EQ(w.probe("Sound").count("contact_begin"), 1);
@@ -161,7 +159,7 @@ TEST(Contacts, ForceActsOverOneStepAndImpulseAtOnce) {
   const Case cases[] = {{"impulse", true, 2.0f, 2.0f, 2.0f}, {"force", false, 0.0f, 0.04f, 0.04f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PhysicsWorld w("[" + object_json("Box", {0, 0}, "[" + body_json("\"gravity_scale\": 0") + ", " + box_json({1, 1}, "\"density\": 2") + "]") + "]");
+    PhysicsWorld w(arr({object_json("Box", {0, 0}, arr({body_json("\"gravity_scale\": 0"), box_json({1, 1}, "\"density\": 2")}))}));
     auto& box = w.get<PhysicsBody>("Box");
     EXPECT_FLOAT_EQ(box.mass(), 2.0f);
     if (c.impulse) box.add_impulse({4, 0});
@@ -175,7 +173,7 @@ TEST(Contacts, ForceActsOverOneStepAndImpulseAtOnce) {
 }
 
 TEST(Contacts, HiddenObjectEndsItsContactsAndTouchesAgainWhenShown) {
-  PhysicsWorld w("[" + floor_object() + ", " + object_json("Box", {0, 1}, "[" + body_json() + ", " + box_json({1, 1}) + ", " + kProbe + "]") + "]");
+  PhysicsWorld w(arr({floor_object(), object_json("Box", {0, 1}, arr({body_json(), box_json({1, 1}), kProbe}))}));
   w.steps(3);
   ASSERT_EQ(w.probe("Box").count("contact_begin"), 1);
   w.at("Floor").set_active(false);

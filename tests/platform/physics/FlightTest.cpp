@@ -14,16 +14,16 @@ const std::string kBouncy = "\"friction\": 0, \"restitution\": 1";
 
 // A closed room from -10 to 10 across and -5 to 5 up, walls 0.4 thick.
 std::string room() {
-  return object_json("Floor", {0, -5}, "[" + box_json({20.4f, 0.4f}, kBouncy) + "]") + ", " +
-         object_json("Ceiling", {0, 5}, "[" + box_json({20.4f, 0.4f}, kBouncy) + "]") + ", " +
-         object_json("Left", {-10, 0}, "[" + box_json({0.4f, 10.4f}, kBouncy) + "]") + ", " +
-         object_json("Right", {10, 0}, "[" + box_json({0.4f, 10.4f}, kBouncy) + "]");
+  return object_json("Floor", {0, -5}, arr({box_json({20.4f, 0.4f}, kBouncy)})) + ", " +
+         object_json("Ceiling", {0, 5}, arr({box_json({20.4f, 0.4f}, kBouncy)})) + ", " +
+         object_json("Left", {-10, 0}, arr({box_json({0.4f, 10.4f}, kBouncy)})) + ", " +
+         object_json("Right", {10, 0}, arr({box_json({0.4f, 10.4f}, kBouncy)}));
 }
 
 std::string bullet(Vec2 at, Vec2 velocity, const std::string& shape, const std::string& body_extra = "") {
-  const std::string body = "\"bullet\": true, \"gravity_scale\": 0, \"velocity\": [" + std::to_string(velocity.x) + ", " +
-                           std::to_string(velocity.y) + "]" + (body_extra.empty() ? "" : ", " + body_extra);
-  return object_json("Bullet", at, "[" + body_json(body) + ", " + shape + ", " + kProbe + "]");
+  const std::string body = cat("\"bullet\": true, \"gravity_scale\": 0, \"velocity\": ", arr({num(velocity.x), num(velocity.y)}),
+                               body_extra.empty() ? "" : ", ", body_extra);
+  return object_json("Bullet", at, arr({body_json(body), shape, kProbe}));
 }
 
 struct RicochetCase {
@@ -34,12 +34,12 @@ struct RicochetCase {
 
 TEST(Flight, BulletRicochetsForFiveSecondsKeepingItsSpeed) {
   const RicochetCase cases[] = {
-      {"circle", "{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.1, " + kBouncy + "}}", ""},
+      {"circle", circle_json(0.1f, kBouncy), ""},
       {"thin box, fixed rotation", box_json({0.8f, 0.1f}, kBouncy), "\"fixed_rotation\": true"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PhysicsWorld w("[" + room() + ", " + bullet({0, 0}, {30 * 0.8f, 30 * 0.6f}, c.shape, c.body_extra) + "]");
+    PhysicsWorld w(arr({room(), bullet({0, 0}, {30 * 0.8f, 30 * 0.6f}, c.shape, c.body_extra)}));
     auto& body = w.get<PhysicsBody>("Bullet");
     for (int i = 0; i < 250; ++i) {
       w.steps(1);
@@ -55,8 +55,8 @@ TEST(Flight, BulletAtSixtyDoesNotTunnelThroughAThinWall) {
   // Starting places that put the wall at every fraction of one step's travel (1.2 units).
   for (float start : {0.0f, 0.15f, 0.37f, 0.6f, 0.71f, 0.93f, 1.1f}) {
     SCOPED_TRACE(start);
-    PhysicsWorld w("[" + object_json("Wall", {6, 0}, "[" + box_json({0.2f, 6}, kBouncy) + "]") + ", " +
-                   bullet({start, 0}, {60, 0}, "{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.1, " + kBouncy + "}}") + "]");
+    PhysicsWorld w(arr({object_json("Wall", {6, 0}, arr({box_json({0.2f, 6}, kBouncy)})) + ", " +
+                   bullet({start, 0}, {60, 0}, circle_json(0.1f, kBouncy))}));
     w.steps(12);
     EXPECT_LT(w.at("Bullet").position().x, 5.9f);
     EXPECT_LT(w.get<PhysicsBody>("Bullet").velocity().x, -59.0f);
@@ -86,10 +86,10 @@ TEST(Flight, FastBodyCrossingATriggerIsReportedExactlyOnce) {
     SCOPED_TRACE(c.name);
     const std::string mover = object_json(
         "Arrow", {c.start, 0},
-        "[" + body_json(std::string(c.bullet ? "\"bullet\": true, " : "") + "\"gravity_scale\": 0, \"velocity\": [" + std::to_string(c.speed) + ", 0]") +
-            ", " + box_json({0.3f, 0.1f}) + ", " + kProbe + "]");
-    const std::string zone = object_json("Grulk", {4, 0}, "[" + box_json({c.width, 1.5f}, "\"trigger\": true") + ", " + kProbe + "]");
-    PhysicsWorld w("[" + mover + ", " + zone + "]");
+        arr({body_json(cat(c.bullet ? "\"bullet\": true, " : "", "\"gravity_scale\": 0, \"velocity\": ", arr({num(c.speed), "0"}))),
+             box_json({0.3f, 0.1f}), kProbe}));
+    const std::string zone = object_json("Grulk", {4, 0}, arr({box_json({c.width, 1.5f}, "\"trigger\": true"), kProbe}));
+    PhysicsWorld w(arr({mover, zone}));
     w.steps(static_cast<int>(12.0f / c.speed / 0.02f));
     ASSERT_GT(w.at("Arrow").position().x, 7.0f);
     for (const char* who : {"Arrow", "Grulk"}) {
@@ -109,9 +109,9 @@ TEST(Flight, FastBodyCrossingATriggerIsReportedExactlyOnce) {
 TEST(Flight, TriggerBetweenBulletAndWallIsSeenWhenTheBounceHappensWithinOneStep) {
   // The bullet reaches the wall and comes back within one step; its path through the step has a
   // corner at the wall, and the trigger sits in the part the straight line would cut off.
-  PhysicsWorld w("[" + object_json("Wall", {5, 0}, "[" + box_json({0.2f, 6}, kBouncy) + "]") + ", " +
-                 object_json("Zone", {4.6f, 0}, "[" + box_json({0.2f, 3}, "\"trigger\": true") + ", " + kProbe + "]") + ", " +
-                 bullet({0.5f, 0}, {60, 0}, "{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.1, " + kBouncy + "}}") + "]");
+  PhysicsWorld w(arr({object_json("Wall", {5, 0}, arr({box_json({0.2f, 6}, kBouncy)})) + ", " +
+                 object_json("Zone", {4.6f, 0}, arr({box_json({0.2f, 3}, "\"trigger\": true"), kProbe})) + ", " +
+                 bullet({0.5f, 0}, {60, 0}, circle_json(0.1f, kBouncy))}));
   w.steps(8);
   EXPECT_LT(w.at("Bullet").position().x, 4.0f);
   EXPECT_EQ(w.probe("Zone").count("trigger_begin"), 1);

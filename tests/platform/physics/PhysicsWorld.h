@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,18 +111,51 @@ inline TypeRegistry& physics_test_registry() {
   return reg;
 }
 
-// One object of a scene, as JSON: a name, a place and components "[{...}, ...]".
-inline std::string object_json(const std::string& name, Vec2 at, const std::string& components, const std::string& extra = "") {
-  return "{\"name\": \"" + name + "\", \"position\": [" + std::to_string(at.x) + ", " + std::to_string(at.y) + "]" +
-         (extra.empty() ? "" : ", " + extra) + ", \"components\": " + components + "}";
+// The scenes of these tests are JSON written as strings. They are put together by appending:
+// g++ 12 warns, wrongly, on chains of + that start with a literal.
+template <class... Parts>
+std::string cat(const Parts&... parts) {
+  std::string s;
+  ((s += parts), ...);
+  return s;
+}
+
+// A JSON array of the items: arr({a, b}) is "[a, b]".
+inline std::string arr(std::initializer_list<std::string> items) {
+  std::string s = "[";
+  for (const auto& item : items) {
+    if (s.size() > 1) s += ", ";
+    s += item;
+  }
+  s += "]";
+  return s;
+}
+
+inline std::string num(float v) { return std::to_string(v); }
+
+// One object of a scene: a name, a place and components "[{...}, ...]"; `extra` adds keys
+// ("\"rotation\": 30") and `children` an array of objects.
+inline std::string object_json(const std::string& name, Vec2 at, const std::string& components, const std::string& extra = "",
+                               const std::string& children = "") {
+  return cat("{\"name\": \"", name, "\", \"position\": ", arr({num(at.x), num(at.y)}), extra.empty() ? "" : ", ", extra,
+             ", \"components\": ", components, children.empty() ? "" : ", \"children\": ", children, "}");
+}
+
+inline std::string fields_json(const std::string& type, const std::string& fields) {
+  return cat("{\"type\": \"", type, "\", \"fields\": {", fields, "}}");
 }
 
 inline std::string box_json(Vec2 size, const std::string& fields = "") {
-  return "{\"type\": \"BoxShape\", \"fields\": {\"size\": [" + std::to_string(size.x) + ", " + std::to_string(size.y) + "]" +
-         (fields.empty() ? "" : ", " + fields) + "}}";
+  return fields_json("BoxShape", cat("\"size\": ", arr({num(size.x), num(size.y)}), fields.empty() ? "" : ", ", fields));
 }
 
-inline std::string body_json(const std::string& fields = "") { return "{\"type\": \"PhysicsBody\", \"fields\": {" + fields + "}}"; }
+inline std::string circle_json(float radius, const std::string& fields = "") {
+  return fields_json("CircleShape", cat("\"radius\": ", num(radius), fields.empty() ? "" : ", ", fields));
+}
+
+inline std::string body_json(const std::string& fields = "") { return fields_json("PhysicsBody", fields); }
+
+inline std::string probe_json(const std::string& fields) { return fields_json("ContactProbe", fields); }
 
 inline const std::string kProbe = "{\"type\": \"ContactProbe\"}";
 
@@ -131,8 +165,8 @@ class PhysicsWorld {
   explicit PhysicsWorld(const std::string& objects, const std::string& settings = "{}",
                         const std::vector<std::pair<std::string, std::string>>& templates = {}) {
     content_.write("build.json", "{\"scenes\": [\"Test\"]}");
-    content_.write("scenes/Test.json", "{\"settings\": " + settings + ", \"objects\": " + objects + "}");
-    for (const auto& [name, object] : templates) content_.write("templates/" + name + ".json", "{\"objects\": [" + object + "]}");
+    content_.write("scenes/Test.json", cat("{\"settings\": ", settings, ", \"objects\": ", objects, "}"));
+    for (const auto& [name, object] : templates) content_.write(cat("templates/", name, ".json"), cat("{\"objects\": ", arr({object}), "}"));
     log_.set_echo(false);
     library_ = std::make_unique<ContentLibrary>(physics_test_registry(), content_.dir());
     runtime_ = std::make_unique<Runtime>(*library_, log_);

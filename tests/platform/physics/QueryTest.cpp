@@ -17,12 +17,11 @@ std::vector<std::string> names(const std::vector<ShapeHit>& hits) {
 // Objects are listed so that scene order, id order and memory order all differ from the
 // alphabet; the results must follow ids, then the colliders' order on their objects.
 std::string scene() {
-  return "[" + object_json("Zeta", {0, 0}, "[{\"type\": \"CircleShape\", \"fields\": {\"radius\": 1, \"trigger\": true}}]") + ", " +
-         object_json("Alpha", {0.5f, 0}, "[" + box_json({1, 1}, "\"layer\": 5, \"collides_with\": []") + ", {\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.4}}]") + ", " +
-         "{\"name\": \"Cart\", \"position\": [-0.5, 0], \"components\": [" + body_json("\"gravity_scale\": 0") + "], \"children\": [" +
-         object_json("Wheel", {0.2f, 0}, "[{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.6}}]") + "]}, " +
-         object_json("Rail", {0, -0.8f}, "[{\"type\": \"ChainShape\", \"fields\": {\"points\": [[-3, 0], [3, 0]]}}]") + ", " +
-         object_json("Far", {20, 0}, "[" + box_json({1, 1}) + "]") + "]";
+  return arr({object_json("Zeta", {0, 0}, arr({circle_json(1, "\"trigger\": true")})),
+              object_json("Alpha", {0.5f, 0}, arr({box_json({1, 1}, "\"layer\": 5, \"collides_with\": []"), circle_json(0.4f)})),
+              object_json("Cart", {-0.5f, 0}, arr({body_json("\"gravity_scale\": 0")}), "", arr({object_json("Wheel", {0.2f, 0}, arr({circle_json(0.6f)}))})),
+              object_json("Rail", {0, -0.8f}, arr({fields_json("ChainShape", "\"points\": [[-3, 0], [3, 0]]")})),
+              object_json("Far", {20, 0}, arr({box_json({1, 1})}))});
 }
 
 TEST(Queries, PointFindsEveryColliderContainingItTriggersIncludedInIdOrder) {

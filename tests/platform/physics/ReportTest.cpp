@@ -10,16 +10,16 @@ namespace qv::test {
 namespace {
 
 std::string walls() {
-  return object_json("Floor", {0, -5}, "[" + box_json({20, 0.5f}) + "]") + ", " + object_json("Left", {-10, 0}, "[" + box_json({0.5f, 10}) + "]") +
-         ", " + object_json("Right", {10, 0}, "[" + box_json({0.5f, 10}) + "]");
+  return object_json("Floor", {0, -5}, arr({box_json({20, 0.5f})})) + ", " + object_json("Left", {-10, 0}, arr({box_json({0.5f, 10})})) +
+         ", " + object_json("Right", {10, 0}, arr({box_json({0.5f, 10})}));
 }
 
 TEST(PhysicsReport, ObjectsWithABodyGetTheirVelocityAndTracingListsBeginsAndEnds) {
-  const std::string ball = object_json("Ball", {0, -4.2f}, "[" + body_json("\"velocity\": [4, 0]") + ", {\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.5}}]");
+  const std::string ball = object_json("Ball", {0, -4.2f}, arr({body_json("\"velocity\": [4, 0]"), circle_json(0.5f)}));
   // Two objects at one path: each gets its own body's velocity.
-  const std::string twin_a = object_json("Twin", {-5, 0}, "[" + body_json("\"gravity_scale\": 0, \"velocity\": [1, 0]") + "]");
-  const std::string twin_b = object_json("Twin", {5, 0}, "[" + body_json("\"gravity_scale\": 0, \"velocity\": [-2, 0]") + "]");
-  PhysicsWorld w("[" + walls() + ", " + ball + ", " + twin_a + ", " + twin_b + "]");
+  const std::string twin_a = object_json("Twin", {-5, 0}, arr({body_json("\"gravity_scale\": 0, \"velocity\": [1, 0]")}));
+  const std::string twin_b = object_json("Twin", {5, 0}, arr({body_json("\"gravity_scale\": 0, \"velocity\": [-2, 0]")}));
+  PhysicsWorld w(arr({walls(), ball, twin_a, twin_b}));
   w.physics().set_trace_contacts(true);
   w.steps(20);
   w.at("Ball").set_position({0, 3});  // lifted off the floor: the contact ends
@@ -55,7 +55,7 @@ TEST(PhysicsReport, ObjectsWithABodyGetTheirVelocityAndTracingListsBeginsAndEnds
 }
 
 TEST(PhysicsReport, NoContactsSectionUnlessTracing) {
-  PhysicsWorld w("[" + walls() + "]");
+  PhysicsWorld w(arr({walls()}));
   w.steps(2);
   EXPECT_FALSE(build_report(w.rt()).contains("contacts"));
 }
@@ -64,11 +64,12 @@ TEST(PhysicsReport, NoContactsSectionUnlessTracing) {
 std::vector<std::pair<std::string, Vec2>> replay(const std::string& timeline) {
   std::string boxes;
   for (int i = 0; i < 12; ++i)
-    boxes += ", " + object_json("Box" + std::to_string(i), {-3.0f + static_cast<float>(i % 4) * 1.6f, -4.0f + static_cast<float>(i / 4) * 1.2f},
-                                "[" + body_json() + ", " + box_json({1, 1}, "\"restitution\": 0.3") + "]", "\"rotation\": " + std::to_string(i * 7));
+    boxes += cat(", ", object_json(cat("Box", std::to_string(i)), {-3.0f + static_cast<float>(i % 4) * 1.6f, -4.0f + static_cast<float>(i / 4) * 1.2f},
+                                   arr({body_json(), box_json({1, 1}, "\"restitution\": 0.3")}), cat("\"rotation\": ", std::to_string(i * 7))));
   const std::string camera = object_json("Camera", {0, 0}, "[{\"type\": \"Camera\", \"fields\": {\"size\": 6}}]");
-  const std::string ball = object_json("Ball", {6, -4}, "[" + body_json("\"bullet\": true") + ", {\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.3, \"density\": 4}}, {\"type\": \"Launcher\", \"fields\": {\"strength\": 9}}]");
-  PhysicsWorld w("[" + camera + ", " + walls() + boxes + ", " + ball + "]");
+  const std::string ball =
+      object_json("Ball", {6, -4}, arr({body_json("\"bullet\": true"), circle_json(0.3f, "\"density\": 4"), fields_json("Launcher", "\"strength\": 9")}));
+  PhysicsWorld w(arr({camera, walls() + boxes, ball}));
   auto input = std::make_unique<TimelineInput>(InputTimeline::parse(nlohmann::json::parse(timeline), "timeline"));
   input->set_world_to_screen([](const Runtime& rt, Vec2 world) -> std::optional<Vec2> {
     const Camera* cam = Camera::main_camera(rt);

@@ -17,7 +17,7 @@ namespace {
 std::optional<ContentError> compile_error(const std::string& component) {
   TempContent content;
   content.write("build.json", "{\"scenes\": [\"Test\"]}");
-  content.write("scenes/Test.json", "{\"objects\": [{\"name\": \"Thing\", \"components\": [" + component + "]}]}");
+  content.write("scenes/Test.json", cat("{\"objects\": [{\"name\": \"Thing\", \"components\": ", arr({component}), "}]}"));
   ContentLibrary library(physics_test_registry(), content.dir());
   try {
     library.scene("Test");
@@ -35,8 +35,8 @@ struct BadValue {
 };
 
 TEST(ShapeContent, BadShapesAndValuesAreContentErrorsNamingFileAndField) {
-  const auto poly = [](const std::string& pts) { return "{\"type\": \"PolygonShape\", \"fields\": {\"points\": " + pts + "}}"; };
-  const auto chain = [](const std::string& pts) { return "{\"type\": \"ChainShape\", \"fields\": {\"points\": " + pts + "}}"; };
+  const auto poly = [](const std::string& pts) { return fields_json("PolygonShape", cat("\"points\": ", pts)); };
+  const auto chain = [](const std::string& pts) { return fields_json("ChainShape", cat("\"points\": ", pts)); };
   const BadValue cases[] = {
       {"polygon of two points", poly("[[0, 0], [1, 0]]"), "/points", "3 to 8 points, got 2"},
       {"polygon of nine points", poly("[[0,0],[1,0],[2,1],[2,2],[1,3],[0,3],[-1,2],[-1,1],[-0.5,0.2]]"), "/points", "at most 8 points"},
@@ -70,7 +70,7 @@ TEST(ShapeContent, BadShapesAndValuesAreContentErrorsNamingFileAndField) {
     const auto e = compile_error(c.component);
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->file(), "content/scenes/Test.json");
-    EXPECT_EQ(e->json_path(), "/objects/0/components/0/fields" + c.path);
+    EXPECT_EQ(e->json_path(), cat("/objects/0/components/0/fields", c.path));
     EXPECT_NE(e->problem().find(c.fragment), std::string::npos) << e->problem();
   }
 }
@@ -93,14 +93,14 @@ TEST(ShapeContent, ShapesSpoiledByTheObjectsScaleAreLeftOutWithALogLine) {
     std::string object;
   };
   const Case cases[] = {
-      {"box squashed flat", object_json("Flat", {0, 0}, "[" + body_json() + ", " + box_json({1, 1}) + "]", "\"scale\": [0, 1]")},
+      {"box squashed flat", object_json("Flat", {0, 0}, arr({body_json(), box_json({1, 1})}), "\"scale\": [0, 1]")},
       {"circle scaled to nothing", object_json("Flat", {0, 0}, "[{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.5}}]", "\"scale\": [0.001, 0.001]")},
       {"polygon scaled flat", object_json("Flat", {0, 0}, "[{\"type\": \"PolygonShape\"}]", "\"scale\": [1, 0]")},
       {"chain points folded onto each other", object_json("Flat", {0, 0}, "[{\"type\": \"ChainShape\", \"fields\": {\"points\": [[0, 0], [0, 1]]}}]", "\"scale\": [1, 0]")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PhysicsWorld w("[" + c.object + "]");
+    PhysicsWorld w(arr({c.object}));
     w.steps(3);
     EXPECT_TRUE(w.logged("Flat: ")) << "names the object";
     EXPECT_TRUE(w.logged("left out of the physics world"));
@@ -113,9 +113,9 @@ TEST(ShapeContent, ShapesSpoiledByTheObjectsScaleAreLeftOutWithALogLine) {
 }
 
 TEST(ShapeContent, GeometrySetFromCodeIsCheckedLikeContent) {
-  PhysicsWorld w("[" + object_json("Box", {0, 0}, "[" + box_json({1, 1}) + "]") + ", " +
+  PhysicsWorld w(arr({object_json("Box", {0, 0}, arr({box_json({1, 1})})) + ", " +
                  object_json("Ball", {10, 0}, "[{\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.5}}]") + ", " +
-                 object_json("Wedge", {20, 0}, "[{\"type\": \"PolygonShape\"}]") + "]");
+                 object_json("Wedge", {20, 0}, "[{\"type\": \"PolygonShape\"}]")}));
   auto& box = w.get<BoxShape>("Box");
   box.set_size({4, 1});
   EXPECT_EQ(w.physics().shapes_at_point({1.8f, 0}).size(), 1u) << "rebuilt at the new size";
@@ -136,7 +136,7 @@ TEST(ShapeContent, GeometrySetFromCodeIsCheckedLikeContent) {
 }
 
 TEST(ShapeContent, BodyOutsideThePhysicsRangeIsLeftOutWithALogLine) {
-  PhysicsWorld w("[" + object_json("Lost", {1e7f, 0}, "[" + body_json() + ", " + box_json({1, 1}) + "]") + "]");
+  PhysicsWorld w(arr({object_json("Lost", {1e7f, 0}, arr({body_json(), box_json({1, 1})}))}));
   w.steps(2);
   EXPECT_TRUE(w.logged("Lost: PhysicsBody: the object stands outside the physics world's range"));
   EXPECT_FALSE(w.get<PhysicsBody>("Lost").simulated());

@@ -16,13 +16,13 @@ TEST(TransformSync, CodeMovesCarryBodiesAlong) {
     std::string object;
   };
   const Case cases[] = {
-      {"kinematic body", object_json("Door", {0, 0}, "[" + body_json("\"kind\": \"kinematic\"") + ", " + box_json({1, 2}) + "]")},
-      {"static body", object_json("Door", {0, 0}, "[" + body_json("\"kind\": \"static\"") + ", " + box_json({1, 2}) + "]")},
-      {"collider without a body", object_json("Door", {0, 0}, "[" + box_json({1, 2}) + "]")},
+      {"kinematic body", object_json("Door", {0, 0}, arr({body_json("\"kind\": \"kinematic\""), box_json({1, 2})}))},
+      {"static body", object_json("Door", {0, 0}, arr({body_json("\"kind\": \"static\""), box_json({1, 2})}))},
+      {"collider without a body", object_json("Door", {0, 0}, arr({box_json({1, 2})}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PhysicsWorld w("[" + c.object + "]", "{\"gravity\": [0, 0]}");
+    PhysicsWorld w(arr({c.object}), "{\"gravity\": [0, 0]}");
     w.steps(1);
     w.at("Door").set_position({4, 1});
     w.at("Door").set_rotation(90);
@@ -37,7 +37,7 @@ TEST(TransformSync, CodeMovesCarryBodiesAlong) {
 TEST(TransformSync, AnObjectMovedWhileHiddenComesBackWhereItWasPut) {
   for (const char* kind : {"static", "kinematic", "dynamic"}) {
     SCOPED_TRACE(kind);
-    PhysicsWorld w("[" + object_json("Door", {0, 0}, "[" + body_json(std::string("\"gravity_scale\": 0, \"kind\": \"") + kind + "\"") + ", " + box_json({1, 1}) + "]") + "]");
+    PhysicsWorld w(arr({object_json("Door", {0, 0}, arr({body_json(cat("\"gravity_scale\": 0, \"kind\": \"", kind, "\"")), box_json({1, 1})}))}));
     w.steps(2);
     w.at("Door").set_active(false);
     w.steps(1);
@@ -51,10 +51,10 @@ TEST(TransformSync, AnObjectMovedWhileHiddenComesBackWhereItWasPut) {
 }
 
 TEST(TransformSync, MovingAStaticLedgeAwayLetsWhatSleptOnItFall) {
-  for (const std::string& ledge : {object_json("Ledge", {0, 0}, "[" + box_json({2, 0.5f}) + "]"),
-                                   object_json("Ledge", {0, 0}, "[" + body_json("\"kind\": \"static\"") + ", " + box_json({2, 0.5f}) + "]")}) {
+  for (const std::string& ledge : {object_json("Ledge", {0, 0}, arr({box_json({2, 0.5f})})),
+                                   object_json("Ledge", {0, 0}, arr({body_json("\"kind\": \"static\""), box_json({2, 0.5f})}))}) {
     SCOPED_TRACE(ledge);
-    PhysicsWorld w("[" + ledge + ", " + object_json("Crate", {0, 0.75f}, "[" + body_json() + ", " + box_json({1, 1}) + "]") + "]");
+    PhysicsWorld w(arr({ledge, object_json("Crate", {0, 0.75f}, arr({body_json(), box_json({1, 1})}))}));
     w.steps(60);
     ASSERT_FALSE(w.get<PhysicsBody>("Crate").awake());
     w.at("Ledge").set_position({5, 0});
@@ -66,11 +66,10 @@ TEST(TransformSync, MovingAStaticLedgeAwayLetsWhatSleptOnItFall) {
 TEST(TransformSync, ChildrenOfAMovingObjectFollowItBodiesIncluded) {
   // A lift raised by code every frame carries a crate (its own dynamic body) and a rail (a child
   // collider without a body).
-  const std::string lift = "{\"name\": \"Lift\", \"position\": [0, 0], \"components\": [" + body_json("\"kind\": \"kinematic\"") + ", " +
-                           box_json({4, 0.5f}) + "], \"children\": [" +
-                           object_json("Crate", {0, 0.75f}, "[" + body_json() + ", " + box_json({1, 1}) + "]") + ", " +
-                           object_json("Rail", {1.8f, 0.5f}, "[" + box_json({0.2f, 0.5f}) + "]") + "]}";
-  PhysicsWorld w("[" + lift + "]");
+  const std::string lift = object_json("Lift", {0, 0}, arr({body_json("\"kind\": \"kinematic\""), box_json({4, 0.5f})}), "",
+                                       arr({object_json("Crate", {0, 0.75f}, arr({body_json(), box_json({1, 1})})),
+                                            object_json("Rail", {1.8f, 0.5f}, arr({box_json({0.2f, 0.5f})}))}));
+  PhysicsWorld w(arr({lift}));
   w.steps(5);
   const Vec2 crate_start = w.at("Lift/Crate").position();
   for (int i = 0; i < 50; ++i) {
@@ -86,8 +85,8 @@ TEST(TransformSync, ChildrenOfAMovingObjectFollowItBodiesIncluded) {
 
 TEST(TransformSync, ReparentingKeepsTheWorldPosition) {
   const std::string pivot = object_json("Pivot", {5, -3}, "[]", "\"rotation\": 40, \"scale\": [2, 2]");
-  const std::string crate = object_json("Crate", {1, 2}, "[" + body_json("\"gravity_scale\": 0") + ", " + box_json({1, 1}) + "]");
-  PhysicsWorld w("[" + pivot + ", " + crate + "]");
+  const std::string crate = object_json("Crate", {1, 2}, arr({body_json("\"gravity_scale\": 0"), box_json({1, 1})}));
+  PhysicsWorld w(arr({pivot, crate}));
   w.steps(2);
   w.at("Crate").set_parent(&w.at("Pivot"));
   w.steps(3);
@@ -97,9 +96,8 @@ TEST(TransformSync, ReparentingKeepsTheWorldPosition) {
 }
 
 TEST(TransformSync, MovingBodiesWriteBackPositionAndRotation) {
-  const std::string wheel = object_json("Wheel", {0, 5}, "[" + body_json("\"angular_velocity\": 90, \"velocity\": [2, 0]") +
-                                                             ", {\"type\": \"CircleShape\", \"fields\": {\"radius\": 0.5}}]");
-  PhysicsWorld w("[" + wheel + "]");
+  const std::string wheel = object_json("Wheel", {0, 5}, arr({body_json("\"angular_velocity\": 90, \"velocity\": [2, 0]"), circle_json(0.5f)}));
+  PhysicsWorld w(arr({wheel}));
   w.steps(50);  // one second
   EXPECT_NEAR(w.at("Wheel").position().x, 2.0f, 1e-3f);
   EXPECT_NEAR(w.at("Wheel").position().y, 5.0f - 0.5f * 9.81f, 0.15f);
@@ -110,7 +108,7 @@ TEST(TransformSync, MovingBodiesWriteBackPositionAndRotation) {
 TEST(TransformSync, ABodyFallingAsleepLeavesItsObjectWhereItStopped) {
   // A damped puck drifting without gravity slows below the sleep threshold and falls asleep
   // while still creeping: the engine moves it once more in the step it falls asleep.
-  PhysicsWorld w("[" + object_json("Puck", {0, 0}, "[" + body_json("\"velocity\": [1, 0.5], \"linear_damping\": 2") + ", " + box_json({1, 1}) + "]") + "]",
+  PhysicsWorld w(arr({object_json("Puck", {0, 0}, arr({body_json("\"velocity\": [1, 0.5], \"linear_damping\": 2"), box_json({1, 1})}))}),
                  "{\"gravity\": [0, 0]}");
   auto& body = w.get<PhysicsBody>("Puck");
   int steps = 0;
@@ -125,7 +123,7 @@ TEST(TransformSync, ABodyFallingAsleepLeavesItsObjectWhereItStopped) {
 }
 
 TEST(TransformSync, ObjectScaleShapesItsColliders) {
-  PhysicsWorld w("[" + object_json("Wide", {0, 0}, "[" + box_json({1, 1}) + "]", "\"scale\": [3, 1]") + "]");
+  PhysicsWorld w(arr({object_json("Wide", {0, 0}, arr({box_json({1, 1})}), "\"scale\": [3, 1]")}));
   EXPECT_EQ(w.physics().shapes_at_point({1.4f, 0}).size(), 1u);
   w.at("Wide").set_local_scale({1, 1});
   EXPECT_TRUE(w.physics().shapes_at_point({1.4f, 0}).empty()) << "rebuilt when the scale changed";
