@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "layout/LayoutTypes.h"
 #include "level/LevelTypes.h"
 #include "menus/MenuTypes.h"
 #include "objects/ObjectTypes.h"
@@ -11,6 +12,7 @@
 #include "projectiles/ProjectileTypes.h"
 #include "services/ServiceTypes.h"
 #include "shooting/ShootingTypes.h"
+#include "tutorial/TutorialTypes.h"
 
 namespace qv::game {
 
@@ -23,9 +25,11 @@ void register_game_types(TypeRegistry& registry) {
   register_shooting_types(registry);
   register_projectiles_types(registry);
   register_objects_types(registry);
+  register_layout_types(registry);
   register_progress_types(registry);
   register_services_types(registry);
   register_menus_types(registry);
+  register_tutorial_types(registry);
 }
 
 }  // namespace qv::game

@@ -1,0 +1,15 @@
+#include "tutorial/TutorialTypes.h"
+
+#include "tutorial/TutorialPanelHandover.h"
+#include "tutorial/Tutorialtargetposition.h"
+#include "tutorial/tutorialmanager.h"
+
+namespace qv::game {
+
+void register_tutorial_types(TypeRegistry& registry) {
+  registry.add<tutorialmanager>("tutorialmanager");
+  registry.add<Tutorialtargetposition>("Tutorialtargetposition");
+  registry.add<TutorialPanelHandover>("TutorialPanelHandover");
+}
+
+}  // namespace qv::game

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/core/TypeRegistry.h"
+
+namespace qv::game {
+
+// The tutorial's component types: tutorialmanager, Tutorialtargetposition, TutorialPanelHandover.
+void register_tutorial_types(TypeRegistry& registry);
+
+}  // namespace qv::game
