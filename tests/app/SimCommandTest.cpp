@@ -6,6 +6,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TempContent.h"
 
 namespace {
@@ -62,6 +64,27 @@ TEST(Sim, BadArgumentsScenesAndInputFilesExitWithTwo) {
       "frobnicate",
   };
   for (const auto& c : cases) EXPECT_EQ(run(c).code, 2) << c;
+}
+
+TEST(Sim, TraceContactsListsTheArrowsBouncesAndCrossingsInOrder) {
+  const std::string level = std::string(QV_SOURCE_DIR) + "/content/scenes/Level1.demo.json";
+  const Result r = run("sim -q --scene Level1 --until 9 --trace contacts " + kContent + " --input '" + level + "'");
+  ASSERT_EQ(r.code, 0);
+  const auto report = nlohmann::json::parse(r.out);
+  ASSERT_TRUE(report.contains("contacts"));
+  const auto& trace = report["contacts"];
+  ASSERT_FALSE(trace.empty());
+  double last = 0;
+  bool crossed_grulk = false;
+  for (const auto& e : trace) {
+    EXPECT_GE(e["t"].get<double>(), last) << "the trace is in time order";
+    last = e["t"].get<double>();
+    crossed_grulk = crossed_grulk || (e["event"] == "trigger_begin" && e["a"] == "Grulk" && e["b"] == "Arrow");
+  }
+  EXPECT_TRUE(crossed_grulk) << trace.dump();
+  EXPECT_EQ(run("sim -q --scene Level1 --until 1 --trace bounces " + kContent).code, 2) << "an unknown trace is a usage error";
+  EXPECT_FALSE(run("sim -q --scene Demo --until 0.1 " + kContent).out.find("\"contacts\"") != std::string::npos)
+      << "no trace unless asked for";
 }
 
 TEST(Sim, ReportGoesToTheFileWhenAsked) {
