@@ -1,6 +1,9 @@
 #include "objects/ObjectTypes.h"
 
 #include "objects/Alien.h"
+#include "objects/ButtonDoor.h"
+#include "objects/ShakeBehavior.h"
+#include "objects/branchanimation.h"
 #include "objects/destroy.h"
 #include "objects/portalexitdata.h"
 
@@ -10,6 +13,9 @@ void register_objects_types(TypeRegistry& registry) {
   registry.add<Alien>("Alien");
   registry.add<portalexitdata>("portalexitdata");
   registry.add<destroy>("destroy");
+  registry.add<ButtonDoor>("ButtonDoor");
+  registry.add<branchanimation>("branchanimation");
+  registry.add<ShakeBehavior>("ShakeBehavior");
 }
 
 }  // namespace qv::game

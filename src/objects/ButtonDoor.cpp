@@ -1,0 +1,58 @@
+#include "objects/ButtonDoor.h"
+
+#include <algorithm>
+
+namespace qv::game {
+
+void ButtonDoor::describe(TypeBuilder<ButtonDoor>& t) {
+  t.field("ImgSource", &ButtonDoor::ImgSource)
+      .field("audio", &ButtonDoor::audio)
+      .field("sound", &ButtonDoor::sound)
+      .field("Img", &ButtonDoor::Img)
+      .field("door", &ButtonDoor::door)
+      .field("Light", &ButtonDoor::Light_)
+      .field("doorEndPosition", &ButtonDoor::doorEndPosition)
+      .field("doorcurrentPosition", &ButtonDoor::doorcurrentPosition)
+      .field("moveSpeed", &ButtonDoor::moveSpeed)
+      .field("TutorialTargetEvent", &ButtonDoor::TutorialTargetEvent)
+      .method("ClickButton", &ButtonDoor::ClickButton);
+}
+
+void ButtonDoor::warn_once(const std::string& line) {
+  if (std::find(warned_.begin(), warned_.end(), line) != warned_.end()) return;
+  warned_.push_back(line);
+  log(line);
+}
+
+void ButtonDoor::ClickButton() {
+  if (SceneObject* light = Light_.get()) runtime().remove(*light);
+  TutorialTargetEvent.invoke();
+  const std::string where = "ButtonDoor on " + object().path() + ": ";
+  if (Img.size() < 2 || Img[1].empty())
+    warn_once(where + "Img has no pressed picture at entry 1; the picture stays as it is");
+  else if (SpriteVisual* picture = ImgSource.get())
+    picture->sprite = Img[1];
+  else
+    warn_once(where + "ImgSource is not set; the pressed picture cannot be shown");
+  if (Speaker* s = audio.get())
+    s->play_once(sound);
+  else
+    warn_once(where + "audio is not set; the button clicks silently");
+  doorOpen_ = true;
+}
+
+void ButtonDoor::on_frame() {
+  if (!doorOpen_) return;
+  SceneObject* d = door.get();
+  SceneObject* end = doorEndPosition.get();
+  SceneObject* goal = doorcurrentPosition.get();
+  if (!d || !end || !goal) {
+    warn_once("ButtonDoor on " + object().path() + ": door, doorEndPosition or doorcurrentPosition is not set; no door moves");
+    return;
+  }
+  if (same_position(d->position(), end->position())) return;
+  const float step = moveSpeed * static_cast<float>(runtime().delta_time());
+  d->set_position(move_towards(d->position(), goal->position(), step));
+}
+
+}  // namespace qv::game

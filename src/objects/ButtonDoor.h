@@ -1,0 +1,57 @@
+#pragma once
+// A door button: struck by an arrow or a box, it loses its light, shows its pressed picture,
+// clicks and slides its door open. Every strike clicks and raises the tutorial event again; the
+// door goes on toward the same marker and comes to rest there.
+//
+// The button's object carries the tag "button" and a solid collider, so arrows and boxes touch
+// it; they call ClickButton from their contact handlers and then have the level judged.
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/Speaker.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/SpriteVisual.h"
+
+namespace qv::game {
+
+class ButtonDoor : public Component {
+ public:
+  Ref<SpriteVisual> ImgSource;
+  Ref<Speaker> audio;
+  ClipRef sound;
+  // Entry 1 is the pressed picture.
+  std::vector<SpriteRef> Img;
+  ObjectRef door;
+  // The door stops moving once it stands here.
+  ObjectRef doorEndPosition;
+  // The door moves toward this marker.
+  ObjectRef doorcurrentPosition;
+  float moveSpeed = 0.0f;
+  Event TutorialTargetEvent;
+
+  static void describe(TypeBuilder<ButtonDoor>& t);
+
+  // Presses the button: removes the light (once it is gone, nothing), raises the tutorial
+  // event, shows the pressed picture, clicks (whatever the sound switch says) and opens the
+  // door. Nothing guards a second press. Safe in contact handlers: the light's removal waits
+  // for the frame's end.
+  void ClickButton();
+
+  // Every frame while open: slides the door toward doorcurrentPosition by at most
+  // moveSpeed × the frame's duration, unless it already stands at doorEndPosition. Only moves
+  // the door's transform.
+  void on_frame() override;
+
+  bool doorOpen() const { return doorOpen_; }
+
+ private:
+  // A content fault is written once, not at every press or frame.
+  void warn_once(const std::string& line);
+  ObjectRef Light_;
+  bool doorOpen_ = false;
+  std::vector<std::string> warned_;
+};
+
+}  // namespace qv::game
