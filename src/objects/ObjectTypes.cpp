@@ -1,7 +1,11 @@
 #include "objects/ObjectTypes.h"
 
 #include "objects/Alien.h"
+#include "objects/Box.h"
 #include "objects/ButtonDoor.h"
+#include "objects/ExplosionForce.h"
+#include "objects/MovePlatform.h"
+#include "objects/Platform.h"
 #include "objects/ShakeBehavior.h"
 #include "objects/branchanimation.h"
 #include "objects/destroy.h"
@@ -16,6 +20,10 @@ void register_objects_types(TypeRegistry& registry) {
   registry.add<ButtonDoor>("ButtonDoor");
   registry.add<branchanimation>("branchanimation");
   registry.add<ShakeBehavior>("ShakeBehavior");
+  registry.add<ExplosionForce>("ExplosionForce");
+  registry.add<Box>("Box");
+  registry.add<Platform>("Platform");
+  registry.add<MovePlatform>("MovePlatform");
 }
 
 }  // namespace qv::game

@@ -1,0 +1,51 @@
+#include "objects/MovePlatform.h"
+
+namespace qv::game {
+
+void MovePlatform::describe(TypeBuilder<MovePlatform>& t) {
+  t.field("platform", &MovePlatform::platform)
+      .field("moveSpeed", &MovePlatform::moveSpeed)
+      .field("currentPoint", &MovePlatform::currentPoint)
+      .field("points", &MovePlatform::points)
+      .field("pointSelection", &MovePlatform::pointSelection);
+}
+
+void MovePlatform::warn_once(const std::string& line) {
+  if (warned_) return;
+  warned_ = true;
+  log("MovePlatform on \"" + object().path() + "\": " + line);
+}
+
+void MovePlatform::on_scene_start() {
+  if (points.empty()) {
+    warn_once("no waypoints in points, so nothing moves");
+    return;
+  }
+  if (pointSelection < 0 || pointSelection >= static_cast<int>(points.size())) {
+    log("MovePlatform on \"" + object().path() + "\": pointSelection " + std::to_string(pointSelection) + " is not an index of its " +
+        std::to_string(points.size()) + " waypoints, so it starts at waypoint 0");
+    pointSelection = 0;
+  }
+  currentPoint = points[static_cast<size_t>(pointSelection)];
+}
+
+void MovePlatform::on_frame() {
+  SceneObject* moved = platform.get();
+  SceneObject* target = currentPoint.get();
+  if (!moved || !target) {
+    if (!moved) warn_once("platform is not set, so nothing moves");
+    else if (!points.empty()) warn_once("waypoint " + std::to_string(pointSelection) + " is missing, so the platform stops");
+    return;
+  }
+  // A negative speed would run away from the waypoint for ever; it holds the platform still.
+  const float step = moveSpeed > 0.0f ? moveSpeed * static_cast<float>(runtime().delta_time()) : 0.0f;
+  const Vec2 from = moved->position();
+  const Vec2 to = move_towards(from, target->position(), step);
+  if (!(to == from)) moved->set_position(to);
+  if (!same_position(moved->position(), target->position())) return;
+  ++pointSelection;
+  if (pointSelection >= static_cast<int>(points.size())) pointSelection = 0;
+  currentPoint = points[static_cast<size_t>(pointSelection)];
+}
+
+}  // namespace qv::game
