@@ -1,10 +1,12 @@
 #include "shooting/ShootingTypes.h"
 
 #include "platform/skeleton/SkeletonSystem.h"
+#include "shooting/Fire.h"
 #include "shooting/HeroTargetController.h"
 #include "shooting/QVNBeginnerInput.h"
 #include "shooting/QVNBeginnerModel.h"
 #include "shooting/QVNBeginnerView.h"
+#include "shooting/rotateArm.h"
 
 namespace qv::game {
 
@@ -15,6 +17,8 @@ void register_shooting_types(TypeRegistry& registry) {
   registry.add<QVNBeginnerInput>("QVNBeginnerInput");
   registry.add<QVNBeginnerModel>("QVNBeginnerModel");
   registry.add<QVNBeginnerView>("QVNBeginnerView");
+  registry.add<rotateArm>("rotateArm");
+  registry.add<Fire>("Fire");
 }
 
 }  // namespace qv::game

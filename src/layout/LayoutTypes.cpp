@@ -1,0 +1,9 @@
+#include "layout/LayoutTypes.h"
+
+#include "layout/Resolutions.h"
+
+namespace qv::game {
+
+void register_layout_types(TypeRegistry& registry) { registry.add<Resolutions>("Resolutions"); }
+
+}  // namespace qv::game
