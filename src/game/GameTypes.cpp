@@ -1,7 +1,6 @@
 #include "game/GameTypes.h"
 
 #include "layout/LayoutTypes.h"
-#include "layout/LayoutTypes.h"
 #include "level/LevelTypes.h"
 #include "menus/MenuTypes.h"
 #include "objects/ObjectTypes.h"
@@ -26,7 +25,6 @@ void register_game_types(TypeRegistry& registry) {
   register_shooting_types(registry);
   register_projectiles_types(registry);
   register_objects_types(registry);
-  register_layout_types(registry);
   register_layout_types(registry);
   register_progress_types(registry);
   register_services_types(registry);
