@@ -13,10 +13,12 @@ def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2):
         {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 1, "friction": 0}},
         {"type": "SpriteVisual", "fields": {"sprite": sprite, "size": [w, h], "sorting_order": order}}]}
 def frame_walls():
-    return [wall("Floor", 0, -5.1, 20.4, 1.1, "art/floor.svg"),
-            wall("Ceiling", 0, 5.0, 20.4, 0.5),
-            wall("LeftWall", -10.0, 0, 0.5, 11.25),
-            wall("RightWall", 10.0, 0, 0.5, 11.25)]
+    # The side walls stand at a 4:3 screen's edges; the Layout moves them out to wider screens'
+    # edges, so the floor and ceiling reach past the widest screen's walls.
+    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"),
+            wall("Ceiling", 0, 5.0, 26.0, 0.5),
+            wall("LeftWall", -7.6, 0, 0.5, 11.25),
+            wall("RightWall", 7.6, 0, 0.5, 11.25)]
 def grulk(name, x, y):
     return {"template": "Grulk", "name": name, "position": [x, y]}
 def controller(max_enemy, one, two, three):
@@ -25,13 +27,62 @@ def controller(max_enemy, one, two, three):
         {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
 def heroes():
     # All three heroes stand on the same spot; the in-level chooser shows the one the player chose.
-    return [{"template": name, "name": name, "position": [-7.6, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
+    # x is the Layout's hero spot (-10.86 layout units at half scale): a 4:3 screen keeps it.
+    return [{"template": name, "name": name, "position": [-5.43, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
+def ui(name, anchor, pivot, size, position, comps, children=(), active=True):
+    o = {"name": name, "position": list(position), "components": [
+        {"type": "UiFrame", "fields": {"anchor_min": list(anchor), "anchor_max": list(anchor), "pivot": list(pivot), "size": list(size)}}] + comps}
+    if children: o["children"] = list(children)
+    if not active: o["active"] = False
+    return o
+def label(name, text, size, font, position=(0, 0), color="#2b2340"):
+    return ui(name, (0.5, 0.5), (0.5, 0.5), size, position,
+              [{"type": "TextLabel", "fields": {"text": text, "font_size": font, "color": color, "bold": True}}])
+def tutorial_call(method):
+    return {"target": "/TutorialManger", "component": "tutorialmanager", "method": method}
+def tutorial_panel(name, text, children=(), comps=()):
+    # Hidden in the file: the tutorial shows the current step's panel, and none once it is complete.
+    return ui(name, (0.5, 1), (0.5, 1), (1000, 200), (0, -120),
+              [{"type": "UiPicture", "fields": {"sprite": "art/ui/panel_small.svg", "catches_pointer": False}}] + list(comps),
+              [label("Text", text, (900, 150), 46, (0, 10))] + list(children), active=False)
+def pointing_hand(target):
+    # The fingertip hangs a little above the target; the pulse about that point makes it bob.
+    return ui("Hand", (0.5, 0.5), (0.41, -0.45), (100, 124), (0, 0), [
+        {"type": "UiPicture", "fields": {"sprite": "art/ui/hand_down.svg", "catches_pointer": False}},
+        {"type": "Tutorialtargetposition", "fields": {"target": target}},
+        {"type": "MotionPlayer", "fields": {"motion": {"initial": "point", "states": {"point": {"loop": True, "tracks": [
+            {"target": ".", "property": "scale", "keys": [[0, [1, 1]], [0.45, [1.12, 1.12]], [0.9, [1, 1]]]}]}}}}}])
+def tutorial(name, steps):
+    """The tutorial of a level: its canvas of step panels and the manager (object "TutorialManger").
+    `steps`: (type, targets, panel) in order; a panel's own handover closes the panel of the step before."""
+    return [{"name": "TutorialCanvas", "components": [{"type": "UiLayer", "fields": {"reference_size": [1920, 1080], "match": 0.5, "order": 2}}],
+             "children": [panel for _, _, panel in steps]},
+            {"name": "TutorialManger", "components": [{"type": "tutorialmanager", "fields": {"tutorialname": name, "tutorial": [
+                {"type": kind, "taget": targets, "tutorilalGameobjecets": ["/TutorialCanvas/" + panel["name"]]} for kind, targets, panel in steps]}}]}]
+def first_lesson():
+    # Level1 teaches a practice aim (an "Aim" step without targets passes on release, with no
+    # arrow spent), then a real shot at the Grulk, whose death closes its panel and ends the lesson.
+    ok = ui("OK", (0.5, 0), (0.5, 0.5), (200, 76), (330, 20), [
+        {"type": "UiPicture", "fields": {"sprite": "art/ui/button_green.svg"}},
+        {"type": "PushButton", "fields": {"on_click": [tutorial_call("CloseTutorialPanel"), tutorial_call("NextStep")]}}],
+        [label("Text", "OK", (200, 76), 44, color="#ffffff")])
+    welcome = tutorial_panel("Welcome", "The Grulks stole our laddoos! Stop them with your bow.", [ok])
+    welcome["components"][0]["fields"]["size"] = [1000, 240]
+    welcome["children"][0]["position"] = [0, 40]
+    practice = tutorial_panel("Practice", "Practice: press and hold anywhere to aim. Then let go.")
+    shoot = tutorial_panel("Shoot", "Now the Grulk! Hold to aim at it, let go to shoot.", [pointing_hand("/Grulk")],
+                           [{"type": "TutorialPanelHandover", "fields": {"hides": ["/TutorialCanvas/Practice"]}}])
+    return tutorial("Tutorial", [("Info", [], welcome), ("Aim", [], practice), ("Aim", ["/Grulk"], shoot)])
+def tutorial_grulk(name, x, y):
+    # A Grulk the lesson waits for: its death closes the current panel and moves the tutorial on.
+    return {"template": "Grulk", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "Alien", "fields": {
+        "TutorialTargetEvent": [tutorial_call("CloseTutorialPanel"), tutorial_call("NextStep")]}}]}
 def level(comment, max_enemy, stars, objs):
     return {"settings": {"comment": comment, "physics_step": 0.01},
             "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}] + frame_walls() + heroes() + objs}
 levels = {
- "Level1": level("One Grulk across the field, with a crate stack in the way: shoot over it, or bounce off the ceiling. One clean shot earns three stars.",
-   1, (2, 3, 4), [wall("Pillar", 1.5, -3.6, 0.8, 1.9), grulk("Grulk", 6.5, -4.05)]),
+ "Level1": level("The tutorial: a welcome, a practice aim without a shot, then one Grulk in the open to shoot. One clean shot earns three stars.",
+   1, (2, 3, 4), [tutorial_grulk("Grulk", 6.5, -4.05)] + first_lesson()),
  "Level2": level("Two Grulks behind a tall pillar, one on a ledge and one below it: bank the arrow off the ceiling so it passes through both. One arrow for both earns three stars.",
    2, (2, 3, 4), [wall("Pillar", 0.0, -2.35, 0.8, 4.4), wall("Ledge", 2.9, -1.3, 1.4, 0.5),
                   grulk("Grulk", 3.4, -0.55), grulk("Grulk2", 6.5, -4.05)]),
@@ -39,5 +90,10 @@ levels = {
    3, (1, 2, 3), [wall("Perch", 0.0, 1.8, 1.6, 0.5), grulk("Grulk", 0.0, 2.55), wall("Pillar", 1.0, -2.35, 0.8, 4.4),
                   wall("Ledge", 2.9, -1.3, 1.4, 0.5), grulk("Grulk2", 3.4, -0.55), grulk("Grulk3", 6.5, -4.05)]),
 }
+def layout(number):
+    # Fits the walls, background and hero to the screen's shape; the number picks background heights.
+    return {"template": "Layout", "name": "Layout", "overrides": [
+        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
 for name, doc in levels.items():
+    doc["objects"].append(layout(int(name[len("Level"):])))
     open(os.path.join(CONTENT, "scenes", name + ".json"), "w").write(json.dumps(doc, indent=1) + "\n")

@@ -94,6 +94,7 @@ TEST(ShippedLevels, FiveArrowsThatKillNothingLose) {
   for (const bool showadds : {false, true}) {
     for (const std::string level : {"Level1", "Level3"}) {
       ShippedLevel run((input.dir() / "miss.json").string());
+      run.session().prefs().set_text("Tutorial", "Complete");  // the misses are for the level, not Level1's tutorial
       if (showadds) run.session().prefs().set_text("showadds", "no");
       const nlohmann::json r = run.play(level, 20.0);
       const nlohmann::json& l = r["level"];
@@ -126,6 +127,7 @@ TEST(ShippedLevels, TheLoseWindowsArrowOfferRefillsThroughAWatchedAd) {
   input.write("refill.json", R"({"events": [)" + events + R"({"t": 18.5, "ad": "close"}, {"t": 24, "ad": "close"},
     {"t": 25, "click": "Canvas/LoseWindow/MoreArrows"}, {"t": 26, "ad": "watch"}, {"t": 26.5, "ad": "close"}]})");
   ShippedLevel run((input.dir() / "refill.json").string());
+  run.session().prefs().set_text("Tutorial", "Complete");
   const nlohmann::json r = run.play("Level1", 28.0);
   const nlohmann::json& l = r["level"];
   EXPECT_EQ(l["LoseWindow"], false);

@@ -1,0 +1,80 @@
+// The shipped tutorial level: its demo input goes through every step and wins, and once the
+// tutorial is stored as complete the level plays as any other, from the first frame.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "game/HeadlessSession.h"
+#include "level/GameManager.h"
+#include "platform/core/HeadlessRun.h"
+#include "platform/store/PreferenceStore.h"
+#include "support/TempContent.h"
+#include "tutorial/tutorialmanager.h"
+
+namespace qv::test {
+namespace {
+
+const std::string kContent = std::string(QV_SOURCE_DIR) + "/content";
+constexpr double kFrame = 1.0 / 60.0;
+
+struct LessonRun {
+  int last_step = -1;           // the highest CompletedSteps seen
+  std::set<std::string> shown;  // the tutorial's panels seen shown
+  int frames_with_manager = 0;
+  nlohmann::json level;
+  std::string stored;
+};
+
+LessonRun play_level1(const std::filesystem::path& store, const std::string& input) {
+  setenv("XDG_CONFIG_HOME", store.parent_path().c_str(), 1);
+  game::GameManager::_no_losstime = 0;
+  game::GameManager::_Levelname.clear();
+  game::SessionOptions o;
+  o.content_dir = kContent;
+  o.store_file = store;
+  o.echo_log = false;
+  o.timeline = InputTimeline::load(input, {"ad"});
+  game::HeadlessSession session(std::move(o));
+  Runtime& rt = session.runtime();
+  rt.load_scene_now("Level1");
+  LessonRun r;
+  for (int i = 0; i < static_cast<int>(20.0 / kFrame); ++i) {
+    rt.run_frame(kFrame);
+    if (SceneObject* m = rt.find("TutorialManger")) {
+      ++r.frames_with_manager;
+      r.last_step = std::max(r.last_step, m->get_component<game::tutorialmanager>()->CompletedSteps());
+    }
+    if (SceneObject* canvas = rt.find("TutorialCanvas"))
+      for (const auto& panel : canvas->children())
+        if (panel->active_self()) r.shown.insert(panel->name());
+  }
+  r.level = session.report()["level"];
+  r.stored = session.prefs().get_text("Tutorial");
+  unsetenv("XDG_CONFIG_HOME");
+  return r;
+}
+
+TEST(TutorialLevel, TheDemoTakesEveryStepAndWinsThenTheTutorialIsGoneForGood) {
+  TempContent dir;
+  const LessonRun first = play_level1(dir.dir() / "store.db", kContent + "/scenes/Level1.demo.json");
+  // The Grulk's death passes the last step and the aim input removes the manager in that same
+  // frame, so the last step seen is the third.
+  EXPECT_EQ(first.last_step, 2);
+  EXPECT_EQ(first.shown, (std::set<std::string>{"Welcome", "Practice", "Shoot"}));
+  EXPECT_EQ(first.stored, "Complete");
+  EXPECT_EQ(first.level["WinWindow"], true);
+  EXPECT_EQ(first.level["currentbullets"], 4) << "the practice aim spent no arrow";
+
+  // The next start of the level: no panel, the manager gone after the first frame, and the
+  // same shot at the Grulk wins without the welcome and the practice.
+  dir.write("shot.json", R"({"events": [{"t": 6.0, "pointer": "down", "world": [6.5, -4.0]}, {"t": 6.6, "pointer": "up"}]})");
+  const LessonRun again = play_level1(dir.dir() / "store.db", (dir.dir() / "shot.json").string());
+  EXPECT_TRUE(again.shown.empty());
+  EXPECT_EQ(again.frames_with_manager, 0);
+  EXPECT_EQ(again.level["WinWindow"], true);
+}
+
+}  // namespace
+}  // namespace qv::test
