@@ -13,10 +13,12 @@ def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2):
         {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 1, "friction": 0}},
         {"type": "SpriteVisual", "fields": {"sprite": sprite, "size": [w, h], "sorting_order": order}}]}
 def frame_walls():
-    return [wall("Floor", 0, -5.1, 20.4, 1.1, "art/floor.svg"),
-            wall("Ceiling", 0, 5.0, 20.4, 0.5),
-            wall("LeftWall", -10.0, 0, 0.5, 11.25),
-            wall("RightWall", 10.0, 0, 0.5, 11.25)]
+    # The side walls stand at a 4:3 screen's edges; the Layout moves them out to wider screens'
+    # edges, so the floor and ceiling reach past the widest screen's walls.
+    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"),
+            wall("Ceiling", 0, 5.0, 26.0, 0.5),
+            wall("LeftWall", -7.6, 0, 0.5, 11.25),
+            wall("RightWall", 7.6, 0, 0.5, 11.25)]
 def grulk(name, x, y):
     return {"template": "Grulk", "name": name, "position": [x, y]}
 def controller(max_enemy, one, two, three):
@@ -25,7 +27,8 @@ def controller(max_enemy, one, two, three):
         {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
 def heroes():
     # All three heroes stand on the same spot; the in-level chooser shows the one the player chose.
-    return [{"template": name, "name": name, "position": [-7.6, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
+    # x is the Layout's hero spot (-10.86 layout units at half scale): a 4:3 screen keeps it.
+    return [{"template": name, "name": name, "position": [-5.43, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
 def ui(name, anchor, pivot, size, position, comps, children=(), active=True):
     o = {"name": name, "position": list(position), "components": [
         {"type": "UiFrame", "fields": {"anchor_min": list(anchor), "anchor_max": list(anchor), "pivot": list(pivot), "size": list(size)}}] + comps}
@@ -69,7 +72,17 @@ def first_lesson():
     practice = tutorial_panel("Practice", "Practice: press and hold anywhere to aim. Then let go.")
     shoot = tutorial_panel("Shoot", "Now the Grulk! Hold to aim at it, let go to shoot.", [pointing_hand("/Grulk")],
                            [{"type": "TutorialPanelHandover", "fields": {"hides": ["/TutorialCanvas/Practice"]}}])
-    return tutorial("Tutorial", [("Info", [], welcome), ("Aim", [], practice), ("Aim", ["/Grulk"], shoot)])
+    barrel = tutorial_panel("Barrel", "Barrels explode! Shoot the barrel to blast the Grulk behind the wall.", [pointing_hand("/Barrel")])
+    return tutorial("Tutorial", [("Info", [], welcome), ("Aim", [], practice), ("Aim", ["/Grulk"], shoot), ("Aim", ["/Barrel"], barrel)])
+def tutorial_barrel(name, x, y):
+    # The lesson's barrel: struck by an arrow, it closes its panel and ends the lesson.
+    return {"template": "Barrel", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "ExplosionForce", "fields": {
+        "TutorialTargetEvent": [tutorial_call("CloseTutorialPanel"), tutorial_call("NextStep")]}}]}
+def sheltered_grulk(name, x, y):
+    # The Grulk the barrel is for. However it dies (a blast, or an arrow banked over the wall), its
+    # death completes the lesson, so a level won another way never leaves the tutorial unfinished.
+    return {"template": "Grulk", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "Alien", "fields": {
+        "TutorialTargetEvent": [tutorial_call("TutorialComleted")]}}]}
 def tutorial_grulk(name, x, y):
     # A Grulk the lesson waits for: its death closes the current panel and moves the tutorial on.
     return {"template": "Grulk", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "Alien", "fields": {
@@ -78,8 +91,9 @@ def level(comment, max_enemy, stars, objs):
     return {"settings": {"comment": comment, "physics_step": 0.01},
             "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}] + frame_walls() + heroes() + objs}
 levels = {
- "Level1": level("The tutorial: a welcome, a practice aim without a shot, then one Grulk in the open to shoot. One clean shot earns three stars.",
-   1, (2, 3, 4), [tutorial_grulk("Grulk", 6.5, -4.05)] + first_lesson()),
+ "Level1": level("The tutorial: a welcome, a practice aim without a shot, one Grulk in the open to shoot, then a barrel to blow up beside a Grulk sheltered on a shelf. Two arrows for both earn three stars.",
+   2, (1, 2, 3), [tutorial_grulk("Grulk", 6.5, -4.05), wall("Shelf", 3.0, 0.0, 4.0, 0.4), wall("Shield", 2.5, 0.9, 0.3, 1.4),
+                  tutorial_barrel("Barrel", 1.6, 0.675), sheltered_grulk("Grulk2", 3.6, 0.675)] + first_lesson()),
  "Level2": level("Two Grulks behind a tall pillar, one on a ledge and one below it: bank the arrow off the ceiling so it passes through both. One arrow for both earns three stars.",
    2, (2, 3, 4), [wall("Pillar", 0.0, -2.35, 0.8, 4.4), wall("Ledge", 2.9, -1.3, 1.4, 0.5),
                   grulk("Grulk", 3.4, -0.55), grulk("Grulk2", 6.5, -4.05)]),
@@ -87,5 +101,10 @@ levels = {
    3, (1, 2, 3), [wall("Perch", 0.0, 1.8, 1.6, 0.5), grulk("Grulk", 0.0, 2.55), wall("Pillar", 1.0, -2.35, 0.8, 4.4),
                   wall("Ledge", 2.9, -1.3, 1.4, 0.5), grulk("Grulk2", 3.4, -0.55), grulk("Grulk3", 6.5, -4.05)]),
 }
+def layout(number):
+    # Fits the walls, background and hero to the screen's shape; the number picks background heights.
+    return {"template": "Layout", "name": "Layout", "overrides": [
+        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
 for name, doc in levels.items():
+    doc["objects"].append(layout(int(name[len("Level"):])))
     open(os.path.join(CONTENT, "scenes", name + ".json"), "w").write(json.dumps(doc, indent=1) + "\n")
