@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Level7.json to Level10.json, the levels built around buttons and doors,
+portals, branches and the auto-shoot missile. Same frame as tools/make_levels.py: the level
+controller, the furniture piece, the walls of the frame, the three heroes on the hero's spot, and
+(when content/templates/Layout.json is there) the layout that fits them to the screen. Run it again
+after changing a layout, then check that each level's demo input still wins it
+(tests/level/DeviceLevelsTest.cpp)."""
+import json
+import os
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+
+def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2, color=None, shape_fields=None):
+    visual = {"sprite": sprite, "size": [w, h], "sorting_order": order}
+    if color:
+        visual["color"] = color
+    shape = {"size": [w, h], "restitution": 1, "friction": 0}
+    shape.update(shape_fields or {})
+    return {"name": name, "position": [x, y], "components": [
+        {"type": "PhysicsBody", "fields": {"kind": "static"}},
+        {"type": "BoxShape", "fields": shape},
+        {"type": "SpriteVisual", "fields": visual}]}
+
+
+def frame_walls():
+    # The side walls stand at a 4:3 screen's edges; the layout moves them out on wider screens,
+    # so the floor and ceiling reach past the widest screen's walls.
+    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"),
+            wall("Ceiling", 0, 5.0, 26.0, 0.5),
+            wall("LeftWall", -7.6, 0, 0.5, 11.25),
+            wall("RightWall", 7.6, 0, 0.5, 11.25)]
+
+
+def grulk(name, x, y):
+    return {"template": "Grulk", "name": name, "position": [x, y]}
+
+
+def controller(max_enemy, one, two, three):
+    return {"template": "LevelController", "name": "GameManager", "overrides": [
+        {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
+        {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
+
+
+def heroes():
+    return [{"template": name, "name": name, "position": [-5.43, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
+
+
+def layout(number):
+    return {"template": "Layout", "name": "Layout", "overrides": [
+        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
+
+
+def button(name, x, y, rotation, door):
+    """A Button copy that opens the Door copy named `door` to its own open marker."""
+    return {"template": "Button", "name": name, "position": [x, y], "rotation": rotation, "overrides": [
+        {"path": ".", "component": "ButtonDoor", "fields": {
+            "door": "/" + door + "/Door", "doorcurrentPosition": "/" + door + "/OpenMark",
+            "doorEndPosition": "/" + door + "/OpenMark"}}]}
+
+
+def portal(name, x, y, exit_name, ex, ey, exit_rotation):
+    return [{"template": "PortalExit", "name": exit_name, "position": [ex, ey], "rotation": exit_rotation},
+            {"template": "Portal", "name": name, "position": [x, y], "overrides": [
+                {"path": ".", "component": "portalexitdata", "fields": {"exitportal": "/" + exit_name}}]}]
+
+
+def hedge(name, x, y, w, h):
+    # Thorns on collision layer 2 that touch only layer 0: arrows rebound from them, the homing
+    # missile (layer 1) flies through.
+    return wall(name, x, y, w, h, color="#6fae4c", shape_fields={"layer": 2, "collides_with": [0]})
+
+
+def level(number, comment, max_enemy, stars, objs):
+    doc = {"settings": {"comment": comment, "physics_step": 0.01},
+           "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}] + frame_walls() + heroes() + objs}
+    if os.path.exists(os.path.join(CONTENT, "templates", "Layout.json")):
+        doc["objects"].append(layout(number))
+    return doc
+
+
+levels = {
+    "Level7": level(7,
+        "A door button. The Grulk waits behind a closed door under a wall that reaches the ceiling; the button on the wall's face opens it. "
+        "Strike the button, then shoot through the open doorway. Two arrows earn three stars.",
+        1, (1, 2, 3), [
+            wall("Partition", 3.5, 1.6, 0.4, 6.3),
+            {"template": "Door", "name": "Door1", "position": [3.5, -3.05]},
+            button("Button1", 3.1, 2.2, 90, "Door1"),
+            grulk("Grulk", 6.0, -4.05)]),
+    "Level8": level(8,
+        "A portal. One Grulk stands in the open; the other is shut in a room behind a wall from floor to ceiling. "
+        "An arrow that enters the portal comes out inside the room, aimed down at the floor. Two arrows earn three stars.",
+        2, (1, 2, 3), [
+            wall("Partition", 2.5, 0.1, 0.4, 9.3),
+            *portal("Portal1", -1.5, 2.2, "Exit1", 3.6, 3.4, -72),
+            grulk("Grulk", 0.5, -4.05),
+            grulk("Grulk2", 5.8, -4.05)]),
+    "Level9": level(9,
+        "A tree. Arrows fly through its leafy branches (which shake and drop leaves), but not through its trunk. "
+        "One Grulk sits on a ledge past the upper branch, one hides on the ground behind the trunk: bank off the ceiling for that one. "
+        "Two arrows earn three stars.",
+        2, (1, 2, 3), [
+            wall("Trunk", 0.8, -2.3, 0.6, 4.5, color="#b07a4a"),
+            {"template": "Branch", "name": "Branch", "position": [1.0, -0.1], "rotation": 12},
+            {"template": "Branch", "name": "Branch2", "position": [0.6, -0.1], "rotation": -12, "scale": [-1, 1]},
+            wall("Ledge", 5.2, 1.4, 1.6, 0.4),
+            grulk("Grulk", 5.2, 2.08),
+            grulk("Grulk2", 4.4, -4.05)]),
+    "Level10": level(10,
+        "Auto-shoot is the easy way out. One Grulk stands in the open; the other hides in a thorn hedge that arrows rebound from, "
+        "with only a narrow gap at the top right. Bank an arrow through the gap, or take the auto-shoot offer (bottom left), "
+        "tap the hidden Grulk, and the homing missile flies through the thorns. Two arrows earn three stars.",
+        2, (1, 2, 3), [
+            {"template": "AutoShootOffer", "name": "AutoShootOffer"},
+            hedge("HedgeLeft", 3.6, -2.85, 0.3, 3.4),
+            hedge("HedgeRoof", 4.8, -1.0, 2.7, 0.3),
+            grulk("Grulk", -1.0, -4.05),
+            grulk("Grulk2", 5.2, -4.05)]),
+}
+
+for name, doc in levels.items():
+    with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
