@@ -79,6 +79,23 @@ TEST(MovePlatform, MissingPlatformOrWaypointsIsReportedAndNothingMoves) {
   EXPECT_EQ(play.lines("MovePlatform on \"Mover\""), 1);
 }
 
+TEST(MovePlatform, ShippedMovingPlatformCarriesABoxBetweenItsPoints) {
+  PlayFixture play({{"Level", R"([{"template": "MovingPlatform", "name": "Mover", "position": [0, 0]},
+                                  {"template": "Box", "name": "Box", "position": [-2, 0.66]}])"}},
+                   {"MovingPlatform", "Box"});
+  play.load("Level");
+  SceneObject* deck = play.find("Mover/Deck");
+  SceneObject* box = play.find("Box");
+  ASSERT_TRUE(deck && box);
+  play.seconds(0.2);
+  EXPECT_EQ(box->parent(), deck);
+  play.seconds(4.0 / 1.5 - 0.2);  // 4 units at 1.5 units a second: at PointB
+  EXPECT_NEAR(deck->position().x, 2.0f, 0.05f);
+  EXPECT_NEAR(box->position().x, 2.0f, 0.1f) << "the box rode along";
+  play.seconds(4.0 / 1.5);
+  EXPECT_NEAR(deck->position().x, -2.0f, 0.1f) << "and back to PointA";
+}
+
 TEST(Platform, AdoptsWhatLandsAndHandsItToMapParentWhenItLeaves) {
   const std::string objects = R"([{"name": "Level"}, {"name": "Deck", "position": [0, -2], "components": [
         {"type": "PhysicsBody", "fields": {"kind": "static"}}, {"type": "BoxShape", "fields": {"size": [4, 0.4]}},

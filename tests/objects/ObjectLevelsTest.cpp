@@ -1,0 +1,81 @@
+// The levels built around barrels, boxes and lifts, through the headless runner's session on a
+// copy of the shipped content with the levels in its build list: every demo input wins its level
+// with three stars, and the level's own objects did the killing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "game/HeadlessSession.h"
+#include "level/GameManager.h"
+#include "platform/core/HeadlessRun.h"
+#include "support/TempContent.h"
+
+namespace qv::game {
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(QV_SOURCE_DIR) / "content";
+
+class ObjectLevel {
+ public:
+  explicit ObjectLevel(const std::string& level) {
+    setenv("XDG_CONFIG_HOME", settings_.dir().c_str(), 1);
+    std::filesystem::copy(kContent, content_.dir(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    // The shipped build list may not have these levels yet; the copy's list is just this one.
+    content_.write("build.json", R"({"scenes": ["index", ")" + level + R"("]})");
+    GameManager::_no_losstime = 0;
+    GameManager::_Levelname.clear();
+    SessionOptions o;
+    o.content_dir = content_.dir();
+    o.echo_log = false;
+    o.timeline = InputTimeline::load((kContent / "scenes" / (level + ".demo.json")).string(), {"ad"});
+    session_ = std::make_unique<HeadlessSession>(std::move(o));
+    session_->runtime().load_scene_now(level);
+  }
+  ~ObjectLevel() { unsetenv("XDG_CONFIG_HOME"); }
+  nlohmann::json run(double until) {
+    run_for(session_->runtime(), until, 1.0 / 60.0);
+    return session_->report();
+  }
+
+ private:
+  test::TempContent settings_;
+  test::TempContent content_;
+  std::unique_ptr<HeadlessSession> session_;
+};
+
+TEST(ObjectLevels, EachDemoWinsItsLevelWithThreeStars) {
+  struct Case {
+    const char* level;
+    int arrows_left;
+    const char* witness;  // an object that shows how the level was won
+    bool stands;
+    float min_y;  // the lowest height the witness may stand at
+  };
+  const Case cases[] = {
+      {"Level4", 4, "Barrel3", false, 0},       // the chain reached the last barrel
+      {"Level5", 4, "Box", true, -5},           // the box is still in play
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    ObjectLevel run(c.level);
+    const nlohmann::json r = run.run(30.0);
+    const nlohmann::json& l = r["level"];
+    EXPECT_EQ(l["WinWindow"], true);
+    EXPECT_EQ(l["LoseWindow"], false);
+    EXPECT_EQ(l["HitedEnemies"], l["MaxEnemy"]);
+    EXPECT_EQ(l["currentbullets"], c.arrows_left);
+    EXPECT_EQ(l["stars_shown"], 3);
+    const nlohmann::json* witness = nullptr;
+    for (const auto& o : r["objects"])
+      if (o.value("path", "") == c.witness) witness = &o;
+    EXPECT_EQ(witness != nullptr, c.stands) << c.witness;
+    if (witness) {
+      EXPECT_GE((*witness)["position"][1].get<float>(), c.min_y) << c.witness;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::game
