@@ -109,12 +109,13 @@ levels = {
             grulk("Grulk2", 4.4, -4.05)]),
     "Level10": level(10,
         "Auto-shoot is the easy way out. One Grulk stands in the open; the other hides in a thorn hedge that arrows rebound from, "
-        "with only a narrow gap at the top right. Bank an arrow through the gap, or take the auto-shoot offer (bottom left), "
+        "with only a narrow gap at the top right. Bank an arrow through the gap, or take the auto-shoot offer (top left), "
         "tap the hidden Grulk, and the homing missile flies through the thorns. Two arrows earn three stars.",
         2, (1, 2, 3), [
             {"template": "AutoShootOffer", "name": "AutoShootOffer"},
             hedge("HedgeLeft", 3.6, -2.85, 0.3, 3.4),
             hedge("HedgeRoof", 4.8, -1.0, 2.7, 0.3),
+            hedge("HedgeRight", 7.0, -2.85, 0.3, 3.4),
             grulk("Grulk", -1.0, -4.05),
             grulk("Grulk2", 5.2, -4.05)]),
 }
