@@ -38,13 +38,15 @@ def ui(name, anchor, pivot, size, position, comps, children=(), active=True):
 def label(name, text, size, font, position=(0, 0), color="#2b2340"):
     return ui(name, (0.5, 0.5), (0.5, 0.5), size, position,
               [{"type": "TextLabel", "fields": {"text": text, "font_size": font, "color": color, "bold": True}}])
-def tutorial_call(method):
-    return {"target": "/TutorialManger", "component": "tutorialmanager", "method": method}
+def tutorial_call(method, arg=None):
+    call = {"target": "/TutorialManger", "component": "tutorialmanager", "method": method}
+    if arg is not None: call["arg"] = arg
+    return call
 def tutorial_panel(name, text, children=(), comps=()):
     # Hidden in the file: the tutorial shows the current step's panel, and none once it is complete.
     return ui(name, (0.5, 1), (0.5, 1), (1000, 200), (0, -120),
               [{"type": "UiPicture", "fields": {"sprite": "art/ui/panel_small.svg", "catches_pointer": False}}] + list(comps),
-              [label("Text", text, (900, 150), 46, (0, 10))] + list(children), active=False)
+              [label("Text", text, (880, 150), 42, (0, 10))] + list(children), active=False)
 def pointing_hand(target):
     # The fingertip hangs a little above the target; the pulse about that point makes it bob.
     return ui("Hand", (0.5, 0.5), (0.41, -0.45), (100, 124), (0, 0), [
@@ -64,7 +66,7 @@ def first_lesson():
     # arrow spent), then a real shot at the Grulk, whose death closes its panel and ends the lesson.
     ok = ui("OK", (0.5, 0), (0.5, 0.5), (200, 76), (330, 20), [
         {"type": "UiPicture", "fields": {"sprite": "art/ui/button_green.svg"}},
-        {"type": "PushButton", "fields": {"on_click": [tutorial_call("CloseTutorialPanel"), tutorial_call("NextStep")]}}],
+        {"type": "PushButton", "fields": {"on_click": [tutorial_call("FinishStep", 0)]}}],
         [label("Text", "OK", (200, 76), 44, color="#ffffff")])
     welcome = tutorial_panel("Welcome", "The Grulks stole our laddoos! Stop them with your bow.", [ok])
     welcome["components"][0]["fields"]["size"] = [1000, 240]
@@ -74,26 +76,27 @@ def first_lesson():
                            [{"type": "TutorialPanelHandover", "fields": {"hides": ["/TutorialCanvas/Practice"]}}])
     barrel = tutorial_panel("Barrel", "Barrels explode! Shoot the barrel to blast the Grulk behind the wall.", [pointing_hand("/Barrel")])
     return tutorial("Tutorial", [("Info", [], welcome), ("Aim", [], practice), ("Aim", ["/Grulk"], shoot), ("Aim", ["/Barrel"], barrel)])
-def tutorial_barrel(name, x, y):
-    # The lesson's barrel: struck by an arrow, it closes its panel and ends the lesson.
+def tutorial_barrel(name, x, y, step):
+    # The lesson's barrel: struck by an arrow in its step, it closes its panel and ends the lesson.
     return {"template": "Barrel", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "ExplosionForce", "fields": {
-        "TutorialTargetEvent": [tutorial_call("CloseTutorialPanel"), tutorial_call("NextStep")]}}]}
+        "TutorialTargetEvent": [tutorial_call("FinishStep", step)]}}]}
 def sheltered_grulk(name, x, y):
     # The Grulk the barrel is for. However it dies (a blast, or an arrow banked over the wall), its
     # death completes the lesson, so a level won another way never leaves the tutorial unfinished.
     return {"template": "Grulk", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "Alien", "fields": {
         "TutorialTargetEvent": [tutorial_call("TutorialComleted")]}}]}
-def tutorial_grulk(name, x, y):
-    # A Grulk the lesson waits for: its death closes the current panel and moves the tutorial on.
+def tutorial_grulk(name, x, y, step):
+    # A Grulk the lesson waits for: its death closes its step's panel and moves the tutorial on,
+    # once, although a dying Grulk that an arrow crosses again raises its event again.
     return {"template": "Grulk", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "Alien", "fields": {
-        "TutorialTargetEvent": [tutorial_call("CloseTutorialPanel"), tutorial_call("NextStep")]}}]}
+        "TutorialTargetEvent": [tutorial_call("FinishStep", step)]}}]}
 def level(comment, max_enemy, stars, objs):
     return {"settings": {"comment": comment, "physics_step": 0.01},
             "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}] + frame_walls() + heroes() + objs}
 levels = {
  "Level1": level("The tutorial: a welcome, a practice aim without a shot, one Grulk in the open to shoot, then a barrel to blow up beside a Grulk sheltered on a shelf. Two arrows for both earn three stars.",
-   2, (1, 2, 3), [tutorial_grulk("Grulk", 6.5, -4.05), wall("Shelf", 3.0, 0.0, 4.0, 0.4), wall("Shield", 2.5, 0.9, 0.3, 1.4),
-                  tutorial_barrel("Barrel", 1.6, 0.675), sheltered_grulk("Grulk2", 3.6, 0.675)] + first_lesson()),
+   2, (1, 2, 3), [tutorial_grulk("Grulk", 6.5, -4.05, 2), wall("Shelf", 3.0, -1.6, 4.0, 0.4), wall("Shield", 2.5, -0.7, 0.3, 1.4),
+                  tutorial_barrel("Barrel", 1.6, -0.925, 3), sheltered_grulk("Grulk2", 3.6, -0.925)] + first_lesson()),
  "Level2": level("Two Grulks behind a tall pillar, one on a ledge and one below it: bank the arrow off the ceiling so it passes through both. One arrow for both earns three stars.",
    2, (2, 3, 4), [wall("Pillar", 0.0, -2.35, 0.8, 4.4), wall("Ledge", 2.9, -1.3, 1.4, 0.5),
                   grulk("Grulk", 3.4, -0.55), grulk("Grulk2", 6.5, -4.05)]),

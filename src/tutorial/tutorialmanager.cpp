@@ -9,7 +9,8 @@ void tutorialmanager::describe(TypeBuilder<tutorialmanager>& t) {
       .field("tutorial", &tutorialmanager::tutorial)
       .method("NextStep", &tutorialmanager::NextStep)
       .method("CloseTutorialPanel", &tutorialmanager::CloseTutorialPanel)
-      .method("TutorialComleted", &tutorialmanager::TutorialComleted);
+      .method("TutorialComleted", &tutorialmanager::TutorialComleted)
+      .method("FinishStep", &tutorialmanager::FinishStep);
 }
 
 std::string tutorialmanager::where() const { return "tutorialmanager on \"" + object().path() + "\""; }
@@ -74,6 +75,12 @@ void tutorialmanager::CloseTutorialPanel() {
 }
 
 void tutorialmanager::TutorialComleted() { store_complete(); }
+
+void tutorialmanager::FinishStep(int step) {
+  if (step != CompletedSteps_ || !current_step()) return;
+  CloseTutorialPanel();
+  NextStep();
+}
 
 void tutorialmanager::store_complete() {
   if (runtime().has_prefs()) runtime().prefs().set_text(tutorialname_, kComplete);

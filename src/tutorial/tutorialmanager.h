@@ -43,6 +43,10 @@ class tutorialmanager : public AimTutorial {
   void CloseTutorialPanel();
   // Stores "Complete" at once.
   void TutorialComleted();
+  // For listeners of target events: closes step `step`'s panel and advances, but only while
+  // `step` is the current step. An enemy raises its event on every kill, also while it dies (an
+  // arrow that rebounds through it again), so a plain NextStep listener would skip steps.
+  void FinishStep(int step);
 
   // When the scene starts: writes "InComplete" for a tutorial never started, then shows step 0's
   // panel, or hides every step's panel when the tutorial is already complete.

@@ -59,17 +59,18 @@ LessonRun play_level1(const std::filesystem::path& store, const std::string& inp
 TEST(TutorialLevel, TheDemoTakesEveryStepAndWinsThenTheTutorialIsGoneForGood) {
   TempContent dir;
   const LessonRun first = play_level1(dir.dir() / "store.db", kContent + "/scenes/Level1.demo.json");
-  // The Grulk's death passes the last step and the aim input removes the manager in that same
-  // frame, so the last step seen is the third.
-  EXPECT_EQ(first.last_step, 2);
-  EXPECT_EQ(first.shown, (std::set<std::string>{"Welcome", "Practice", "Shoot"}));
+  // The barrel's strike passes the last step and the aim input removes the manager in that same
+  // frame, so the last step seen is the fourth.
+  EXPECT_EQ(first.last_step, 3);
+  EXPECT_EQ(first.shown, (std::set<std::string>{"Welcome", "Practice", "Shoot", "Barrel"}));
   EXPECT_EQ(first.stored, "Complete");
   EXPECT_EQ(first.level["WinWindow"], true);
-  EXPECT_EQ(first.level["currentbullets"], 4) << "the practice aim spent no arrow";
+  EXPECT_EQ(first.level["currentbullets"], 3) << "two shots; the practice aim spent no arrow";
 
   // The next start of the level: no panel, the manager gone after the first frame, and the
-  // same shot at the Grulk wins without the welcome and the practice.
-  dir.write("shot.json", R"({"events": [{"t": 6.0, "pointer": "down", "world": [6.5, -4.0]}, {"t": 6.6, "pointer": "up"}]})");
+  // same two shots win without the welcome and the practice.
+  dir.write("shot.json", R"({"events": [{"t": 6.0, "pointer": "down", "world": [6.5, -4.0]}, {"t": 6.6, "pointer": "up"},
+                                         {"t": 10.0, "pointer": "down", "world": [1.6, -0.925]}, {"t": 10.6, "pointer": "up"}]})");
   const LessonRun again = play_level1(dir.dir() / "store.db", (dir.dir() / "shot.json").string());
   EXPECT_TRUE(again.shown.empty());
   EXPECT_EQ(again.frames_with_manager, 0);

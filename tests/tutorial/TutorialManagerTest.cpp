@@ -146,6 +146,46 @@ TEST(TutorialManager, AnEnemyKilledTwiceAdvancesItsListenerTwice) {
   EXPECT_EQ(play.get<tutorialmanager>("TutorialManger").CompletedSteps(), 2);
 }
 
+TEST(TutorialManager, FinishStepMovesOnOnlyFromItsOwnStep) {
+  PlayFixture play({{"Level", tutorial_scene()}}, {});
+  play.load("Level");
+  play.frames(1);
+  auto& t = play.get<tutorialmanager>("TutorialManger");
+  t.FinishStep(1);  // early: a later step's target
+  EXPECT_EQ(t.CompletedSteps(), 0);
+  EXPECT_TRUE(shown(play, "Panels/P0"));
+  t.FinishStep(0);
+  t.FinishStep(0);  // again: the same target's event once more
+  EXPECT_EQ(t.CompletedSteps(), 1);
+  EXPECT_FALSE(shown(play, "Panels/P0"));
+  t.FinishStep(1);
+  t.FinishStep(2);
+  EXPECT_EQ(play.prefs().get_text(kKey), "Complete");
+  t.FinishStep(3);  // past the end: nothing to finish
+  EXPECT_EQ(t.CompletedSteps(), 3);
+}
+
+// Only an arrow's strike on a barrel is the player's doing; a box that sets it off is not.
+TEST(TutorialManager, ABarrelRaisesItsTargetEventForAnArrowNotForABox) {
+  for (const char* tag : {"ARROWS", "box"}) {
+    SCOPED_TRACE(tag);
+    const std::string scene = R"([)" + level_controller_json(1) + R"(, {"include": "SoundPlayer"},
+      {"name": "Panels", "children": [{"name": "P0"}, {"name": "P1"}]},
+      {"template": "Barrel", "name": "Barrel", "position": [0, 0], "overrides": [{"component": "ExplosionForce", "fields": {
+        "TutorialTargetEvent": [{"target": "/TutorialManger", "component": "tutorialmanager", "method": "FinishStep", "arg": 0}]}}]},
+      {"name": "Falling", "tag": ")" + std::string(tag) + R"(", "position": [0, 1.5], "components": [
+        {"type": "PhysicsBody"}, {"type": "BoxShape", "fields": {"size": [0.4, 0.4]}}]},
+      {"name": "TutorialManger", "components": [{"type": "tutorialmanager", "fields": {"tutorialname": "FirstLesson", "tutorial": [
+        {"type": "Aim", "taget": ["/Barrel"], "tutorilalGameobjecets": ["/Panels/P0"]},
+        {"type": "Look", "tutorilalGameobjecets": ["/Panels/P1"]}]}}]}])";
+    PlayFixture play({{"Level", scene}}, {"Barrel", "BarrelBlast"});
+    play.load("Level");
+    play.seconds(1.0);
+    EXPECT_GE(play.plays("blast"), 1) << "the barrel went off either way";
+    EXPECT_EQ(play.get<tutorialmanager>("TutorialManger").CompletedSteps(), std::string(tag) == "ARROWS" ? 1 : 0);
+  }
+}
+
 TEST(TutorialManager, BadStepsNameTheFileAndTheField) {
   struct Case {
     const char* name;
