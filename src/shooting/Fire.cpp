@@ -6,6 +6,7 @@
 
 #include "level/GameManager.h"
 #include "platform/render/SpriteVisual.h"
+#include "platform/render/UiInputSystem.h"
 #include "platform/store/PreferenceStore.h"
 #include "projectiles/Ricochet.h"
 
@@ -49,8 +50,15 @@ void Fire::on_scene_start() { audio = object().get_component<Speaker>(); }
 
 void Fire::on_frame() {
   if (rearm_after_flight && FireInProgress && !bullet) FireInProgress = false;
+  const InputState& in = runtime().input();
+  if (in.pointer_went_down()) {
+    const auto* ui = runtime().system<UiInputSystem>();
+    press_on_ui_ = in.pointer_over_ui() || (ui && ui->pointer_over_ui(runtime(), in.pointer_position()));
+  }
+  // A press on a button (the pause button, say) is the button's, not a shot.
+  const bool released = in.pointer_went_up() && !press_on_ui_;
   GameManager* gm = GameManager::m_instance.get();
-  if (gm && !gm->GameEnd && runtime().input().pointer_went_up() && !FireInProgress && gm->currentbullets >= 1) {
+  if (gm && !gm->GameEnd && released && !FireInProgress && gm->currentbullets >= 1) {
     shoot_arrow();
     return;
   }

@@ -53,6 +53,7 @@ class Fire : public Component {
   bool is_rig() const { return object().name() == "nimboTarvikrig"; }
 
   std::vector<std::string> reported_;
+  bool press_on_ui_ = false;  // the current press began over a user-interface element
 };
 
 }  // namespace qv::game

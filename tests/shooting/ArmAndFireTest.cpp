@@ -171,6 +171,20 @@ TEST(Fire, RefusesWhileTheLevelHasEndedAndKeepsTheReadyLook) {
   EXPECT_EQ(h.play.plays("release"), 0);
 }
 
+TEST(Fire, APressOnAButtonIsNotAShot) {
+  SpriteHero h;
+  h.gm().GameEnd = false;
+  h.play.rt().input().set_ui_hit_test([](Vec2) { return true; });
+  h.point_at({3, 3});
+  h.play.rt().input().set_ui_hit_test(nullptr);
+  h.release();
+  EXPECT_EQ(h.arrows(), 0);
+  EXPECT_EQ(h.gm().currentbullets, 5);
+  h.point_at({3, 3});  // the next press, in the field, shoots
+  h.release();
+  EXPECT_EQ(h.arrows(), 1);
+}
+
 TEST(Fire, NoArrowsLeftKeepsItReady) {
   SpriteHero h;
   h.gm().GameEnd = false;

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Level11.json: the level of the sprite-drawn hero, who aims his arm (rotateArm,
+between -10 and 33 degrees) and lets an arrow go on every release (Fire, ready again once the arrow's flight
+is over). The frame of walls, the furniture and the screen layout are those of the other levels. Run it again
+after changing the layout, then check that content/scenes/Level11.demo.json still wins it."""
+import json
+import os
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2):
+    return {"name": name, "position": [x, y], "components": [
+        {"type": "PhysicsBody", "fields": {"kind": "static"}},
+        {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 1, "friction": 0}},
+        {"type": "SpriteVisual", "fields": {"sprite": sprite, "size": [w, h], "sorting_order": order}}]}
+def frame_walls():
+    # As in levels 1 to 3: the side walls at a 4:3 screen's edges, moved out by the layout.
+    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"), wall("Ceiling", 0, 5.0, 26.0, 0.5),
+            wall("LeftWall", -7.6, 0, 0.5, 11.25), wall("RightWall", 7.6, 0, 0.5, 11.25)]
+def grulk(name, x, y):
+    return {"template": "Grulk", "name": name, "position": [x, y]}
+def sprite_hero():
+    # The body stands on the floor (its picture is 2.2 units tall); the arm turns about its shoulder,
+    # at (64, 92) px on the body's picture, and carries the spawn point at the nocked arrow's tip
+    # and the flame that burns there while an arrow is ready.
+    return {"name": "Hero", "position": [-5.43, -3.45], "components": [
+        {"type": "SpriteVisual", "fields": {"sprite": "art/hero_sprite/body.svg", "sorting_order": 10}},
+        {"type": "Speaker", "fields": {"volume": 0.8}},
+        {"type": "Fire", "fields": {"Prefabullet": "Arrow", "vise": "./ArmRotat/vise", "bras": "./ArmRotat", "shoot": "release",
+                                    "arrowReleased": ["art/hero_sprite/arm.svg", "art/hero_sprite/arm_ready.svg"],
+                                    "flames": "./ArmRotat/Flames", "rearm_after_flight": True}}],
+        "children": [
+            {"name": "ArmRotat", "position": [0.04, 0.18], "components": [
+                {"type": "SpriteVisual", "fields": {"sprite": "art/hero_sprite/arm_ready.svg", "pivot": [0, 0.5], "sorting_order": 11}},
+                {"type": "rotateArm", "fields": {"my": "/Hero", "bras": ".", "vise": "./vise"}}],
+             "children": [
+                {"name": "vise", "position": [1.0, 0]},
+                {"name": "Flames", "position": [0.92, 0], "components": [
+                    {"type": "SpriteVisual", "fields": {"sprite": "art/flame.svg", "size": [0.3, 0], "sorting_order": 12}}]}]}]}
+def controller(max_enemy, one, two, three):
+    return {"template": "LevelController", "name": "GameManager", "overrides": [
+        {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
+        {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
+def layout(number):
+    # The layout places the sprite hero; the level has no skeletal heroes for the chooser to show.
+    return {"template": "Layout", "name": "Layout", "overrides": [
+        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number, "Tarvik": "/Hero", "heroes_beside": []}}]}
+doc = {"settings": {"comment": "The bowman's arm turns no higher than 33 degrees and no lower than -10, and every Grulk has its angle: a shallow shot rebounds up onto the shelf, a steep one comes down off the ceiling behind the low wall, one between them reaches the Grulk at the back. Three arrows for three Grulks earn three stars.",
+                    "physics_step": 0.01},
+       "objects": [controller(3, 0, 1, 2), {"include": "LevelFurniture"}] + frame_walls() + [sprite_hero()] + [
+           wall("Shelf", 3.2, 1.2, 3.0, 0.4), grulk("Grulk", 3.6, 1.9),
+           wall("LowWall", 0.6, -4.05, 0.5, 1.0), grulk("Grulk2", 2.2, -4.05),
+           grulk("Grulk3", 6.5, -4.05)] + [layout(11)]}
+open(os.path.join(CONTENT, "scenes", "Level11.json"), "w").write(json.dumps(doc, indent=1) + "\n")
