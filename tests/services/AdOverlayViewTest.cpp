@@ -2,41 +2,38 @@
 
 #include "game/HeadlessSession.h"
 #include "platform/core/HeadlessRun.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/render/TextLabel.h"
 #include "services/AdOverlayView.h"
 
 namespace qv::game {
 namespace {
 
-// Five arrows into the floor of the first level: it is lost, and an interstitial comes up.
-InputTimeline losing_then(const std::string& more) {
-  std::string events;
-  for (int i = 0; i < 5; ++i) {
-    const std::string t = std::to_string(6 + 6 * i);
-    events += (i ? ", " : "") + std::string(R"({"t": )") + t + R"(, "pointer": "down", "world": [-2, -4.5]}, {"t": )" + t +
-              R"(.1, "pointer": "up"})";
-  }
-  return InputTimeline::parse(nlohmann::json::parse(R"({"events": [)" + events + more + "]}"), "test", {"ad"});
-}
-
-TEST(AdOverlayView, TheAdOnScreenIsDrawnOverTheLevelUntilItIsClosed) {
+TEST(AdOverlayView, TheAdOnScreenIsDrawnOverTheSceneUntilItIsClosed) {
+  // On the map, the "+20" button shows a rewarded ad; it is watched to the end, then closed.
   SessionOptions so;
   so.content_dir = QV_SOURCE_DIR "/content";
   so.echo_log = false;
-  so.timeline = losing_then(R"(, {"t": 40, "ad": "close"})");
+  so.timeline = InputTimeline::parse(nlohmann::json::parse(R"({"events": [
+      {"t": 2, "click": "Canvas/FreeLaddoos"}, {"t": 4, "ad": "watch"}, {"t": 5, "ad": "close"}]})"),
+                                     "test", {"ad"});
   HeadlessSession session(std::move(so));
   Runtime& rt = session.runtime();
-  rt.load_scene_now("Level1");
-  run_for(rt, 39.0, 1.0 / 60.0);
+  rt.load_scene_now("MainLevel");
+  run_for(rt, 3.0, 1.0 / 60.0);
   SceneObject* overlay = rt.find("AdOverlay");
-  ASSERT_NE(overlay, nullptr) << "the interstitial after the loss is on screen";
-  const auto* title = overlay->find_descendant("Title")->get_component<TextLabel>();
-  EXPECT_FALSE(title->text.empty());
-  EXPECT_EQ(overlay->find_descendant("Status")->get_component<TextLabel>()->text, "Tap to close");
+  ASSERT_NE(overlay, nullptr) << "the rewarded ad is on screen";
+  EXPECT_FALSE(overlay->find_descendant("Title")->get_component<TextLabel>()->text.empty());
+  auto status = [&] { return rt.find("AdOverlay")->find_descendant("Status")->get_component<TextLabel>()->text; };
+  EXPECT_NE(status().find("Reward in"), std::string::npos) << status();
   EXPECT_EQ(rt.time_scale(), 0.0f) << "the game is held while the ad covers it";
-  run_for(rt, 41.0, 1.0 / 60.0);
+  const int coins = session.prefs().get_int("Coins");
+  run_for(rt, 4.5, 1.0 / 60.0);
+  EXPECT_EQ(status(), "Reward earned! Tap to close");
+  run_for(rt, 5.5, 1.0 / 60.0);
   EXPECT_EQ(rt.find("AdOverlay"), nullptr);
   EXPECT_EQ(rt.time_scale(), 1.0f);
+  EXPECT_EQ(session.prefs().get_int("Coins"), coins + 20);
 }
 
 TEST(AdOverlayView, TheStatusLineSaysWhatClosingDoes) {
