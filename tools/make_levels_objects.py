@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes content/scenes/Level4.json to Level6.json, the levels built around barrels, boxes and lifts, in the
-manner of make_levels.py: the level controller with the enemy count and star thresholds, the furniture piece, the
-map object that the blasts shake (the furniture's own "Map" buttons sit in the hidden end-of-level windows, so this
-is the "Map" a blast finds), the frame of bouncy walls, the three heroes on the hero's spot and each level's own objects.
+manner of make_levels.py: the level controller with the enemy count and star thresholds, the furniture piece (with
+the "Map" that the blasts shake), the frame of bouncy walls, the three heroes on the hero's spot, each level's own
+objects and the layout that fits them to the screen.
 Run it again after changing a layout, then check that each level's demo input still wins it
 (tests/objects/ObjectLevelsTest.cpp)."""
 import json
@@ -29,10 +29,12 @@ def shelf(name, x, y, w, h=0.4, friction=0.8):
 
 
 def frame_walls():
-    return [wall("Floor", 0, -5.1, 20.4, 1.1, "art/floor.svg"),
-            wall("Ceiling", 0, 5.0, 20.4, 0.5),
-            wall("LeftWall", -10.0, 0, 0.5, 11.25),
-            wall("RightWall", 10.0, 0, 0.5, 11.25)]
+    # The side walls stand at a 4:3 screen's edges; the layout moves them out on wider screens,
+    # so the floor and ceiling (and the roofs of closed rooms) reach past the widest screen's walls.
+    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"),
+            wall("Ceiling", 0, 5.0, 26.0, 0.5),
+            wall("LeftWall", -7.6, 0, 0.5, 11.25),
+            wall("RightWall", 7.6, 0, 0.5, 11.25)]
 
 
 def grulk(name, x, y):
@@ -63,10 +65,6 @@ def lift(name, x, bottom, top, speed, start_up=True):
                 "moveSpeed": speed, "points": ["./Bottom", "./Stop"], "pointSelection": 1 if start_up else 0}}]}
 
 
-def shake_map():
-    return {"name": "Map", "components": [{"type": "ShakeBehavior"}]}
-
-
 def controller(max_enemy, one, two, three):
     return {"template": "LevelController", "name": "GameManager", "overrides": [
         {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
@@ -74,36 +72,43 @@ def controller(max_enemy, one, two, three):
 
 
 def heroes():
-    return [{"template": name, "name": name, "position": [-7.6, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
+    return [{"template": name, "name": name, "position": [-5.43, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
+
+
+def layout(number):
+    # Fits the walls, background and hero to the screen's shape; the number picks background heights.
+    return {"template": "Layout", "name": "Layout", "overrides": [
+        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
 
 
 def level(comment, max_enemy, stars, objs):
     return {"settings": {"comment": comment, "physics_step": 0.01},
-            "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}, shake_map()] + frame_walls() + heroes() + objs}
+            "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}] + frame_walls() + heroes() + objs}
 
 
 levels = {
- "Level4": level("Three Grulks behind a tall pillar, beyond the reach of any arrow's line. A barrel stands before the pillar and two more behind it, each within the last one's blast: one arrow into the first barrel sets off the chain that reaches all three. One arrow earns three stars.",
-   3, (2, 3, 4), [wall("Pillar", 0.0, -1.8, 0.8, 5.5), wall("Roof", 5.075, 1.2, 9.35, 0.5),
-                  barrel("Barrel", -1.2), barrel("Barrel2", 3.2), barrel("Barrel3", 7.2),
-                  grulk("Grulk", 4.7, on_floor(0.95)), grulk("Grulk2", 8.6, on_floor(0.95)), wall("Ledge", 5.6, -1.6, 1.4, 0.4),
-                  grulk("Grulk3", 5.6, -0.92)]),
+ "Level4": level("Three Grulks in a closed room behind a tall pillar, beyond the reach of any arrow's line. A barrel stands before the pillar and two more inside, each within the last one's blast: one arrow into the first barrel sets off the chain that reaches all three. One arrow earns three stars.",
+   3, (2, 3, 4), [wall("Pillar", -1.0, -1.8, 0.8, 5.5), wall("Roof", 6.2, 1.2, 13.6, 0.5),
+                  barrel("Barrel", -2.2), barrel("Barrel2", 1.6), barrel("Barrel3", 5.2),
+                  grulk("Grulk", 3.0, on_floor(0.95)), grulk("Grulk2", 6.6, on_floor(0.95)), wall("Ledge", 3.4, -1.6, 1.4, 0.4),
+                  grulk("Grulk3", 3.4, -0.92)]),
  "Level5": level("A Grulk on a perch in the open, a box on a shelf in line behind it, and a second Grulk in the pit by the right wall behind a fence. An arrow through the first Grulk knocks the box off its shelf: it flies into the dead wooden backboard by the right wall and drops into the pit. One arrow for both earns three stars.",
-   2, (2, 3, 4), [shelf("Perch", -1.5, -1.525, 1.0), grulk("Grulk", -1.5, -1.325 + 0.475), shelf("Shelf", 3.5, 0.5, 1.1),
-                  box("Box", 3.5, 0.7 + 0.45),
-                  wall("Fence", 6.4, -2.55, 0.5, 4.0), shelf("Backboard", 9.45, 0.1, 0.4, 9.3), grulk("Grulk2", 7.6, on_floor(0.95))]),
- "Level6": level("A Grulk shut in a room behind a door, and a button under a beam high over a lift shaft. A Grulk on a perch stands in line with a heavy crate on the greased shelf beside the shaft: one arrow through the Grulk nudges the crate onto the lift, which carries it up into the button and the door slides open. A second arrow through the doorway, timed while the lift is up, reaches the last Grulk. Two arrows for both earn three stars.",
-   2, (1, 2, 3), [shelf("Perch", -2.5, -1.475, 1.0), grulk("Grulk", -2.5, -1.275 + 0.475),
-                  shelf("Shelf", 1.35, 0.8, 1.1, friction=0), box("Crate", 1.4, 1.0 + 0.45, density=10),
-                  lift("Lift", 3.0, FLOOR_TOP + 0.15, 1.97, 1.2),
-                  wall("Beam", 3.0, 3.55, 1.6, 0.3),
-                  {"template": "Button", "name": "Button", "position": [3.0, 3.2], "rotation": 180, "overrides": [
+   2, (2, 3, 4), [shelf("Perch", -2.2, -1.675, 1.0), grulk("Grulk", -2.2, -1.475 + 0.475), shelf("Shelf", 1.2, 0.5, 1.1),
+                  box("Box", 1.2, 0.7 + 0.45),
+                  wall("Fence", 4.0, -2.55, 0.5, 4.0), shelf("Backboard", 7.1, 0.1, 0.4, 9.3), grulk("Grulk2", 5.3, on_floor(0.95))]),
+ "Level6": level("A Grulk shut in a room behind a door, and a button under a beam high over a lift shaft. A Grulk on a perch stands in line with a heavy crate on the greased shelf beside the shaft: one arrow through the Grulk nudges the crate onto the lift, which carries it up into the button, and the door slides open. A second arrow through the doorway, timed while the lift is up, reaches the last Grulk. Two arrows for both earn three stars.",
+   2, (1, 2, 3), [shelf("Perch", -2.6, -0.55, 1.0), grulk("Grulk", -2.6, -0.35 + 0.475),
+                  shelf("Shelf", -0.25, 0.8, 1.1, friction=0), box("Crate", -0.2, 1.0 + 0.45, density=10),
+                  lift("Lift", 1.4, FLOOR_TOP + 0.15, 1.97, 1.2),
+                  wall("Beam", 1.4, 3.55, 1.6, 0.3),
+                  {"template": "Button", "name": "Button", "position": [1.4, 3.2], "rotation": 180, "overrides": [
                       {"path": ".", "component": "ButtonDoor", "fields": {
                           "door": "/Door1/Door", "doorcurrentPosition": "/Door1/OpenMark", "doorEndPosition": "/Door1/OpenMark"}}]},
-                  wall("Roof", 8.15, -1.3, 3.2, 0.5), {"template": "Door", "name": "Door1", "position": [6.75, -3.05]},
-                  grulk("Grulk2", 8.3, on_floor(0.95))]),
+                  wall("Roof", 9.15, -1.3, 8.7, 0.5), {"template": "Door", "name": "Door1", "position": [5.0, -3.05]},
+                  grulk("Grulk2", 6.4, on_floor(0.95))]),
 }
 
 if __name__ == "__main__":
     for name, doc in levels.items():
+        doc["objects"].append(layout(int(name[len("Level"):])))
         open(os.path.join(CONTENT, "scenes", name + ".json"), "w").write(json.dumps(doc, indent=1) + "\n")

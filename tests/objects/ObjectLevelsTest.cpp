@@ -56,6 +56,7 @@ TEST(ObjectLevels, EachDemoWinsItsLevelWithThreeStars) {
   const Case cases[] = {
       {"Level4", 4, "Barrel3", false, 0},       // the chain reached the last barrel
       {"Level5", 4, "Box", true, -5},           // the box is still in play
+      {"Level6", 3, "Door1/Door", true, -1.0f},  // the crate on the lift pressed the button: the door is up
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
