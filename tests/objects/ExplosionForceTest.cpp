@@ -65,11 +65,13 @@ TEST(ExplosionForce, PushFallsOffWithDistanceAndUpliftIsSetByItsValueAlone) {
 TEST(ExplosionForce, BlastPushesBodiesSparesTheHeroKillsBodilessEnemiesOnce) {
   const std::string objects = level_json(
       barrel_json("Barrel", {0, 0}) + ", " + floater_json("hero", {2, 0}) + ", " + floater_json("Crate", {-2, 0}) + ", " +
-      floater_json("Brute", {0, 2}, "Alien", R"(, {"type": "Alien"})") + R"(, {"template": "Grulk", "name": "Grulk", "position": [0, -2]})");
+      floater_json("Brute", {0, 2}, "Alien", R"(, {"type": "Alien"})") + R"(, {"template": "Grulk", "name": "Grulk", "position": [0, -2]},
+         {"template": "Grulk", "name": "Dying", "position": [-1.5, -3]})");
   PlayFixture play({{"Level", objects}}, kShipped);
   play.load("Level");
   auto& gm = *GameManager::m_instance.get();
   auto& barrel = play.get<ExplosionForce>("Barrel");
+  play.get<Alien>("Dying").Dead();  // already dying when the blast reaches it: not counted again
   barrel.doExplosion({100, 100});
   EXPECT_EQ(play.plays("blast"), 1) << "the sound comes with the setting off";
   ASSERT_NE(play.find("Barrel"), nullptr) << "the blast waits for the next physics step";
@@ -83,7 +85,7 @@ TEST(ExplosionForce, BlastPushesBodiesSparesTheHeroKillsBodilessEnemiesOnce) {
   EXPECT_FALSE(play.get<Alien>("Brute").Alreaddead()) << "... and not killed";
   ASSERT_NE(play.find("Grulk"), nullptr);
   EXPECT_TRUE(play.get<Alien>("Grulk").Alreaddead());
-  EXPECT_EQ(gm.HitedEnemies, 1);
+  EXPECT_EQ(gm.HitedEnemies, 1) << "the living Grulk only";
   EXPECT_EQ(play.plays("die"), 0) << "the blast is the only sound";
   EXPECT_EQ(play.plays("blast"), 1);
 }
