@@ -81,10 +81,11 @@ def tutorial_barrel(name, x, y, step):
     return {"template": "Barrel", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "ExplosionForce", "fields": {
         "TutorialTargetEvent": [tutorial_call("FinishStep", step)]}}]}
 def sheltered_grulk(name, x, y):
-    # The Grulk the barrel is for. However it dies (a blast, or an arrow banked over the wall), its
-    # death completes the lesson, so a level won another way never leaves the tutorial unfinished.
+    # The Grulk the barrel is for. However and whenever it dies (the barrel shot before the Grulk in
+    # the open, an arrow banked over the wall), its death closes the panel on show and completes
+    # the lesson, so a level won another way never leaves the tutorial unfinished or a panel up.
     return {"template": "Grulk", "name": name, "position": [x, y], "overrides": [{"path": ".", "component": "Alien", "fields": {
-        "TutorialTargetEvent": [tutorial_call("TutorialComleted")]}}]}
+        "TutorialTargetEvent": [tutorial_call("CloseTutorialPanel"), tutorial_call("TutorialComleted")]}}]}
 def tutorial_grulk(name, x, y, step):
     # A Grulk the lesson waits for: its death closes its step's panel and moves the tutorial on,
     # once, although a dying Grulk that an arrow crosses again raises its event again.

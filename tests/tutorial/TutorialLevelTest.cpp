@@ -23,6 +23,7 @@ struct LessonRun {
   int last_step = -1;           // the highest CompletedSteps seen
   std::set<std::string> shown;  // the tutorial's panels seen shown
   int frames_with_manager = 0;
+  int shown_at_end = 0;
   nlohmann::json level;
   std::string stored;
 };
@@ -50,6 +51,8 @@ LessonRun play_level1(const std::filesystem::path& store, const std::string& inp
       for (const auto& panel : canvas->children())
         if (panel->active_self()) r.shown.insert(panel->name());
   }
+  if (SceneObject* canvas = rt.find("TutorialCanvas"))
+    for (const auto& panel : canvas->children()) r.shown_at_end += panel->active_self() ? 1 : 0;
   r.level = session.report()["level"];
   r.stored = session.prefs().get_text("Tutorial");
   unsetenv("XDG_CONFIG_HOME");
@@ -75,6 +78,18 @@ TEST(TutorialLevel, TheDemoTakesEveryStepAndWinsThenTheTutorialIsGoneForGood) {
   EXPECT_TRUE(again.shown.empty());
   EXPECT_EQ(again.frames_with_manager, 0);
   EXPECT_EQ(again.level["WinWindow"], true);
+}
+
+TEST(TutorialLevel, ThePlayerWhoShootsTheBarrelFirstStillFinishesTheLesson) {
+  TempContent dir;
+  dir.write("barrel_first.json", R"({"events": [{"t": 1.0, "click": "TutorialCanvas/Welcome/OK"},
+      {"t": 2.0, "pointer": "down", "world": [0.0, 1.0]}, {"t": 2.6, "pointer": "up"},
+      {"t": 6.0, "pointer": "down", "world": [1.6, -0.925]}, {"t": 6.6, "pointer": "up"},
+      {"t": 10.0, "pointer": "down", "world": [6.5, -4.0]}, {"t": 10.6, "pointer": "up"}]})");
+  const LessonRun r = play_level1(dir.dir() / "store.db", (dir.dir() / "barrel_first.json").string());
+  EXPECT_EQ(r.stored, "Complete");
+  EXPECT_EQ(r.shown_at_end, 0) << "no panel is left on screen";
+  EXPECT_EQ(r.level["WinWindow"], true);
 }
 
 }  // namespace
