@@ -40,13 +40,20 @@ def controller(max_enemy, one, two, three):
     return {"template": "LevelController", "name": "GameManager", "overrides": [
         {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
         {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
+def backdrop():
+    # The level's own background, drawn over the furniture's: a 4:3 screen leaves the background of
+    # levels 11 to 20 as the level has it, so this one is made at the size a 4:3 screen needs.
+    return {"name": "LevelBackground", "scale": [2.1, 2.1], "components": [
+        {"type": "SpriteVisual", "fields": {"sprite": "art/background.svg", "size": [10, 5.625], "sorting_order": -9}}]}
 def layout(number):
-    # The layout places the sprite hero; the level has no skeletal heroes for the chooser to show.
+    # The layout places the sprite hero and fits the level's own background; the level has no
+    # skeletal heroes for the chooser to show.
     return {"template": "Layout", "name": "Layout", "overrides": [
-        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number, "Tarvik": "/Hero", "heroes_beside": []}}]}
+        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number, "Tarvik": "/Hero", "heroes_beside": [],
+                                                             "BG": "/LevelBackground"}}]}
 doc = {"settings": {"comment": "The bowman's arm turns no higher than 33 degrees and no lower than -10, and every Grulk has its angle: a shallow shot rebounds up onto the shelf, a steep one comes down off the ceiling behind the low wall, one between them reaches the Grulk at the back. Three arrows for three Grulks earn three stars.",
                     "physics_step": 0.01},
-       "objects": [controller(3, 0, 1, 2), {"include": "LevelFurniture"}] + frame_walls() + [sprite_hero()] + [
+       "objects": [controller(3, 0, 1, 2), {"include": "LevelFurniture"}] + [backdrop()] + frame_walls() + [sprite_hero()] + [
            wall("Shelf", 3.2, 1.2, 3.0, 0.4), grulk("Grulk", 3.6, 1.9),
            wall("LowWall", 0.6, -4.05, 0.5, 1.0), grulk("Grulk2", 2.2, -4.05),
            grulk("Grulk3", 6.5, -4.05)] + [layout(11)]}
