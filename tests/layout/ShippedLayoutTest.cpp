@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "layout/Resolutions.h"
 #include "support/PlayFixture.h"
 #include "../shooting/ShootingScene.h"
 
@@ -26,8 +27,13 @@ std::vector<std::string> shipped_templates() {
 nlohmann::json shipped_scene(const std::string& name) { return nlohmann::json::parse(shipped_text("scenes/" + name + ".json")); }
 
 TEST(ShippedLayout, EveryLevelCarriesTheLayoutWithItsNumber) {
-  for (const int n : {1, 2, 3, 11}) {
-    const std::string name = "Level" + std::to_string(n);
+  int levels = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(QV_SOURCE_DIR) + "/content/scenes")) {
+    const std::string name = e.path().stem().string();
+    const auto number = game::Resolutions::scene_number(name);
+    if (name.rfind("Level", 0) != 0 || !number || e.path().extension() != ".json") continue;
+    const int n = *number;
+    ++levels;
     const nlohmann::json scene = shipped_scene(name);
     int layouts = 0;
     for (const auto& o : scene["objects"]) {
@@ -40,6 +46,7 @@ TEST(ShippedLayout, EveryLevelCarriesTheLayoutWithItsNumber) {
     }
     EXPECT_EQ(layouts, 1) << name;
   }
+  EXPECT_GE(levels, 4);
 }
 
 // The runner's sim needs the scene in the build list; this plays the shipped scene without it.
