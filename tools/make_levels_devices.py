@@ -101,11 +101,11 @@ levels = {
         "One Grulk sits on a ledge past the upper branch, one hides on the ground behind the trunk: bank off the ceiling for that one. "
         "Two arrows earn three stars.",
         2, (1, 2, 3), [
-            wall("Trunk", 0.8, -2.3, 0.6, 4.5, color="#b07a4a"),
-            {"template": "Branch", "name": "Branch", "position": [1.0, -0.1], "rotation": 12},
-            {"template": "Branch", "name": "Branch2", "position": [0.6, -0.1], "rotation": -12, "scale": [-1, 1]},
-            wall("Ledge", 5.2, 1.4, 1.6, 0.4),
-            grulk("Grulk", 5.2, 2.08),
+            wall("Trunk", 0.8, -2.8, 0.6, 3.5, color="#b07a4a"),
+            {"template": "Branch", "name": "Branch", "position": [1.0, -1.1], "rotation": 14},
+            {"template": "Branch", "name": "Branch2", "position": [0.6, -1.1], "rotation": -14, "scale": [-1, 1]},
+            wall("Ledge", 5.3, 1.4, 1.0, 0.4),
+            grulk("Grulk", 5.3, 2.08),
             grulk("Grulk2", 4.4, -4.05)]),
     "Level10": level(10,
         "Auto-shoot is the easy way out. One Grulk stands in the open; the other hides in a thorn hedge that arrows rebound from, "
