@@ -1,6 +1,7 @@
 // The levels built around barrels, boxes and lifts, through the headless runner's session on a
 // copy of the shipped content with the levels in its build list: every demo input wins its level
-// with three stars, and the level's own objects did the killing.
+// with three stars on the narrowest, the usual and the widest screen shape (the layout moves the
+// hero, so each shot's line changes), and the level's own objects did the killing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +20,7 @@ const std::filesystem::path kContent = std::filesystem::path(QV_SOURCE_DIR) / "c
 
 class ObjectLevel {
  public:
-  explicit ObjectLevel(const std::string& level) {
+  ObjectLevel(const std::string& level, Vec2 screen) {
     setenv("XDG_CONFIG_HOME", settings_.dir().c_str(), 1);
     std::filesystem::copy(kContent, content_.dir(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     // The shipped build list may not have these levels yet; the copy's list is just this one.
@@ -29,6 +30,7 @@ class ObjectLevel {
     SessionOptions o;
     o.content_dir = content_.dir();
     o.echo_log = false;
+    o.screen = screen;
     o.timeline = InputTimeline::load((kContent / "scenes" / (level + ".demo.json")).string(), {"ad"});
     session_ = std::make_unique<HeadlessSession>(std::move(o));
     session_->runtime().load_scene_now(level);
@@ -59,21 +61,24 @@ TEST(ObjectLevels, EachDemoWinsItsLevelWithThreeStars) {
       {"Level6", 3, "Door1/Door", true, -1.0f},  // the crate on the lift pressed the button: the door is up
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.level);
-    ObjectLevel run(c.level);
-    const nlohmann::json r = run.run(30.0);
-    const nlohmann::json& l = r["level"];
-    EXPECT_EQ(l["WinWindow"], true);
-    EXPECT_EQ(l["LoseWindow"], false);
-    EXPECT_EQ(l["HitedEnemies"], l["MaxEnemy"]);
-    EXPECT_EQ(l["currentbullets"], c.arrows_left);
-    EXPECT_EQ(l["stars_shown"], 3);
-    const nlohmann::json* witness = nullptr;
-    for (const auto& o : r["objects"])
-      if (o.value("path", "") == c.witness) witness = &o;
-    EXPECT_EQ(witness != nullptr, c.stands) << c.witness;
-    if (witness) {
-      EXPECT_GE((*witness)["position"][1].get<float>(), c.min_y) << c.witness;
+    for (const Vec2 screen : {Vec2{1440, 1080}, Vec2{1920, 1080}, Vec2{2400, 1080}}) {
+      SCOPED_TRACE(std::string(c.level) + " on " + std::to_string(static_cast<int>(screen.x)) + "x" +
+                   std::to_string(static_cast<int>(screen.y)));
+      ObjectLevel run(c.level, screen);
+      const nlohmann::json r = run.run(30.0);
+      const nlohmann::json& l = r["level"];
+      EXPECT_EQ(l["WinWindow"], true);
+      EXPECT_EQ(l["LoseWindow"], false);
+      EXPECT_EQ(l["HitedEnemies"], l["MaxEnemy"]);
+      EXPECT_EQ(l["currentbullets"], c.arrows_left);
+      EXPECT_EQ(l["stars_shown"], 3);
+      const nlohmann::json* witness = nullptr;
+      for (const auto& o : r["objects"])
+        if (o.value("path", "") == c.witness) witness = &o;
+      EXPECT_EQ(witness != nullptr, c.stands) << c.witness;
+      if (witness) {
+        EXPECT_GE((*witness)["position"][1].get<float>(), c.min_y) << c.witness;
+      }
     }
   }
 }
