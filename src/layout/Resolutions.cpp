@@ -44,7 +44,8 @@ void Resolutions::describe(TypeBuilder<Resolutions>& t) {
       .field("Tarvik", &Resolutions::Tarvik)
       .field("levelNumber", &Resolutions::levelNumber)
       .field("layout_units", &Resolutions::layout_units)
-      .field("heroes_beside", &Resolutions::heroes_beside);
+      .field("heroes_beside", &Resolutions::heroes_beside)
+      .field("hero_on_floor", &Resolutions::hero_on_floor);
 }
 
 Resolutions::Ratio Resolutions::GetAspectRatio(int x, int y) {
@@ -167,7 +168,7 @@ void Resolutions::lay_out_group(const Group& g) {
   }
 
   auto place = [&](SceneObject& hero) {
-    hero.set_position({g.hero_x * u, g.sets_hero_y ? g.hero_y * u : hero.position().y});
+    hero.set_position({g.hero_x * u, g.sets_hero_y && !hero_on_floor ? g.hero_y * u : hero.position().y});
   };
   if (SceneObject* hero = tarvik.get())
     place(*hero);

@@ -51,6 +51,9 @@ class Resolutions : public Component {
   // Other heroes on the hero's spot (the in-level chooser shows one of them): they get the
   // hero's place too, so whichever is shown stands where the group puts the hero.
   std::vector<ObjectRef> heroes_beside;
+  // The hero stands on the level's own floor: group 7's hero height is not applied, so the hero
+  // never floats above (or sinks into) a floor the table does not know.
+  bool hero_on_floor = false;
 
   static void describe(TypeBuilder<Resolutions>& t);
 

@@ -154,6 +154,17 @@ TEST(Layout, LayoutUnitsScaleEveryPositionButNotTheScale) {
   expect_scale(l.at("Background"), 2.3f);
 }
 
+TEST(Layout, AHeroOnTheLevelsFloorKeepsItsHeightInGroup7) {
+  PlayFixture play({{"Level1", R"([
+      {"name": "Tarvik", "position": [-10.86, -4.55]},
+      {"name": "Layout", "components": [{"type": "Resolutions", "fields": {"Tarvik": "/Tarvik", "hero_on_floor": true}}]}])"}},
+                   {});
+  play.rt().set_screen_size({1830, 1030});
+  play.load("Level1");
+  play.frames(1);
+  expect_at(*play.find("Tarvik"), {-16.5f, -4.55f});
+}
+
 TEST(Layout, Level62KeepsItsBackgroundButNotItsWallsOrHero) {
   LaidOut l("Level62", 62, {1920, 1080});
   expect_at(l.at("Background"), {0.5f, -0.25f});
