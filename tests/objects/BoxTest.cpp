@@ -145,6 +145,7 @@ TEST(Box, TopBoxKnockedOffDetachesBothAndTheLowerGoesBackOnItsLift) {
     lower_detached += lower->parent() == nullptr ? 1 : 0;
   }
   EXPECT_EQ(upper->parent(), nullptr) << "the upper box is back at the scene root";
+  EXPECT_GT(lower_detached, 0) << "the lower box left its lift with it";
   play.frames(2);
   EXPECT_EQ(lower->parent(), deck) << "its persisting touch puts the lower box back on the lift";
   EXPECT_EQ(play.get<Box>("Lower")._collidedObjects().size(), 1u);
