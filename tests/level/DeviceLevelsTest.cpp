@@ -2,10 +2,7 @@
 // headless runner's session on the shipped content: each demo input wins its level.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "game/HeadlessSession.h"
 #include "level/GameManager.h"
@@ -20,32 +17,14 @@ namespace {
 const std::string kContent = std::string(QV_SOURCE_DIR) + "/content";
 const std::vector<std::string> kLevels = {"Level7", "Level8", "Level9", "Level10"};
 
-// The shipped content, with these levels in its build list whether or not they are there yet.
-class ShippedCopy {
- public:
-  ShippedCopy() {
-    std::filesystem::copy(kContent, dir_.dir() / "content", std::filesystem::copy_options::recursive);
-    const auto list = dir_.dir() / "content" / "build.json";
-    nlohmann::json b = nlohmann::json::parse(std::ifstream(list));
-    for (const auto& level : kLevels)
-      if (std::find(b["scenes"].begin(), b["scenes"].end(), level) == b["scenes"].end()) b["scenes"].push_back(level);
-    std::ofstream(list, std::ios::trunc) << b.dump();
-  }
-  std::filesystem::path dir() const { return dir_.dir() / "content"; }
-
- private:
-  test::TempContent dir_;
-};
-
 TEST(DeviceLevels, EachDemoWinsItsLevelWithThreeStars) {
   test::TempContent settings;
   setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
-  const ShippedCopy content;
   for (const std::string& level : kLevels) {
     GameManager::_no_losstime = 0;
     GameManager::_Levelname.clear();
     SessionOptions o;
-    o.content_dir = content.dir();
+    o.content_dir = kContent;
     o.echo_log = false;
     o.timeline = InputTimeline::load(kContent + "/scenes/" + level + ".demo.json", {"ad"});
     HeadlessSession session(std::move(o));
