@@ -16,10 +16,8 @@ Vec2 inside_unit_sphere(Random& random) {
 }  // namespace
 
 void ShakeBehavior::describe(TypeBuilder<ShakeBehavior>& t) {
-  t.field("Tranform_", &ShakeBehavior::Tranform_)
-      .field("shakeMagnitude", &ShakeBehavior::shakeMagnitude_)
-      .field("dampingSpeed", &ShakeBehavior::dampingSpeed_)
-      .method("TriggerShake", &ShakeBehavior::TriggerShake);
+  // Only the shaken object is the designer's; the shake's size and pace are the game's own.
+  t.field("Tranform_", &ShakeBehavior::Tranform_).method("TriggerShake", &ShakeBehavior::TriggerShake);
 }
 
 void ShakeBehavior::on_create() {
