@@ -150,6 +150,14 @@ TEST(Content, PiecesAreIncludedInPlaceAndTheirAbsoluteReferencesReachTheScene) {
   EXPECT_EQ(w.rec("Manager").other.get(), w.rt->find("Level/Goal"));
 }
 
+TEST(Content, ASceneReachesObjectsOfItsPiecesByAbsolutePath) {
+  Loaded w;
+  w.content.write("pieces/Furniture.json", R"({"objects": [{"name": "Main Camera", "children": [{"name": "Lens"}]}]})");
+  w.content.scenes({{"S", R"([{"include": "Furniture"}, )" + rec_fields(R"({"other": "/Main Camera/Lens"})") + "]"}});
+  w.rt->load_scene_now("S");
+  EXPECT_EQ(w.rec("R").other.get(), w.rt->find("Main Camera/Lens"));
+}
+
 TEST(Content, EventBindingsToRemovedObjectsAreSkipped) {
   Loaded w;
   w.content.scenes({{"S", "[" + rec_fields(R"({"fired": [{"target": "T", "component": "Recorder", "method": "Ping"}]})") +
