@@ -196,25 +196,14 @@ SceneObject& Runtime::create_object(std::string name, SceneObject* parent) {
   return ref;
 }
 
-SceneObject* Runtime::instantiate(const TemplateRef& name, SceneObject* parent) {
-  std::shared_ptr<const CompiledFile> file;
-  try {
-    file = content_.template_file(name.name);
-  } catch (const ContentError& e) {
-    log_.write(std::string("Cannot copy template \"") + name.name + "\": " + e.what());
-    return nullptr;
-  }
-  const int slot = parent ? parent->scene_slot_ : scene_slot_;
-  auto roots = content_.build(*file, *this, parent, slot);
-  auto root = roots.front();
-  if (parent) parent->children_.push_back(root);
-  else roots_.push_back(root);
-  adopt(*root, slot);
-  activate_built({root.get()});
-  return root.get();
-}
+SceneObject* Runtime::instantiate(const TemplateRef& name, SceneObject* parent) { return copy_template(name, parent, nullptr); }
 
 SceneObject* Runtime::instantiate(const TemplateRef& name, Vec2 position, float rotation, SceneObject* parent) {
+  const Placement at{position, rotation};
+  return copy_template(name, parent, &at);
+}
+
+SceneObject* Runtime::copy_template(const TemplateRef& name, SceneObject* parent, const Placement* at) {
   std::shared_ptr<const CompiledFile> file;
   try {
     file = content_.template_file(name.name);
@@ -228,9 +217,11 @@ SceneObject* Runtime::instantiate(const TemplateRef& name, Vec2 position, float 
   if (parent) parent->children_.push_back(root);
   else roots_.push_back(root);
   adopt(*root, slot);
-  // World placement before any hook runs, so on_create sees where the copy stands.
-  root->set_position(position);
-  root->set_rotation(rotation);
+  if (at) {
+    // World placement before any hook runs, so on_create sees where the copy stands.
+    root->set_position(at->position);
+    root->set_rotation(at->rotation);
+  }
   activate_built({root.get()});
   return root.get();
 }

@@ -186,6 +186,11 @@ class Runtime {
   friend class SceneObject;
   friend class Component;
   friend struct TaskWait;
+  struct Placement {
+    Vec2 position;
+    float rotation;
+  };
+  SceneObject* copy_template(const TemplateRef& name, SceneObject* parent, const Placement* at);
   void flush_starts();
   void physics_step();
   void resume_tasks(bool physics);
