@@ -1,9 +1,9 @@
 // `quivorn screenshot`: runs a scene headless on the runner's timeline and writes the frame at a
 // given moment as a PNG, drawn by the software renderer into memory (no display needed).
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "app/HeadlessArgs.h"
 #include "app/PresentationCommands.h"
 #include "game/HeadlessSession.h"
 #include "platform/audio/AudioSystem.h"
@@ -26,35 +26,16 @@ struct ShotArgs {
   double frame_dt = 1.0 / 60.0;
 };
 
-bool parse_size(const std::string& text, Vec2& out) {
-  const auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  int w = 0, h = 0;
-  const char* b = text.data();
-  auto r1 = std::from_chars(b, b + x, w);
-  auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
-  if (r1.ec != std::errc{} || r1.ptr != b + x || r2.ec != std::errc{} || r2.ptr != b + text.size()) return false;
-  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
-  out = {static_cast<float>(w), static_cast<float>(h)};
-  return true;
-}
-
 int run_screenshot(const ShotArgs& args, const AppOptions& options) {
-  game::SessionOptions so;
-  so.content_dir = options.content_dir.empty() ? default_content_dir() : options.content_dir;
-  so.echo_log = !options.quiet;
-  if (!options.store_path.empty()) so.store_file = options.store_path;
-  if (!parse_size(args.screen, so.screen)) {
+  game::SessionOptions so = headless_session_options(options);
+  if (!parse_screen_size(args.screen, 8192, so.screen)) {
     std::fprintf(stderr, "quivorn screenshot: --screen wants WIDTHxHEIGHT in pixels from 16 to 8192, e.g. 1920x1080 (got \"%s\")\n",
                  args.screen.c_str());
     return 2;
   }
-  if (!(args.at >= 0.0 && args.at <= 3600.0)) {
-    std::fprintf(stderr, "quivorn screenshot: --at must be between 0 and 3600 seconds\n");
-    return 2;
-  }
-  if (!(args.frame_dt > 0.0 && args.frame_dt <= 0.25)) {
-    std::fprintf(stderr, "quivorn screenshot: --frame-dt must be above 0 and at most 0.25 seconds\n");
+  for (const std::string& problem : {check_run_length("screenshot", "--at", args.at), check_frame_dt("screenshot", args.frame_dt)}) {
+    if (problem.empty()) continue;
+    std::fprintf(stderr, "%s\n", problem.c_str());
     return 2;
   }
   try {

@@ -1,10 +1,10 @@
 // `quivorn sim`: runs a scene headless with a scripted input timeline and prints a report.
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include "app/AppOptions.h"
+#include "app/HeadlessArgs.h"
 #include "game/HeadlessSession.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -29,34 +29,15 @@ bool traced(const SimArgs& args, const std::string& what) {
   return false;
 }
 
-bool parse_screen(const std::string& text, Vec2& out) {
-  const auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  int w = 0, h = 0;
-  const char* b = text.data();
-  auto r1 = std::from_chars(b, b + x, w);
-  auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
-  if (r1.ec != std::errc{} || r1.ptr != b + x || r2.ec != std::errc{} || r2.ptr != b + text.size()) return false;
-  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
-  out = {static_cast<float>(w), static_cast<float>(h)};
-  return true;
-}
-
 int run_sim(const SimArgs& args, const AppOptions& options) {
-  game::SessionOptions so;
-  so.content_dir = options.content_dir.empty() ? default_content_dir() : options.content_dir;
-  so.echo_log = !options.quiet;
-  if (!options.store_path.empty()) so.store_file = options.store_path;
-  if (!parse_screen(args.screen, so.screen)) {
+  game::SessionOptions so = headless_session_options(options);
+  if (!parse_screen_size(args.screen, 16384, so.screen)) {
     std::fprintf(stderr, "quivorn sim: --screen wants WIDTHxHEIGHT in pixels, e.g. 1920x1080 (got \"%s\")\n", args.screen.c_str());
     return 2;
   }
-  if (!(args.until >= 0.0 && args.until <= 3600.0)) {
-    std::fprintf(stderr, "quivorn sim: --until must be between 0 and 3600 seconds\n");
-    return 2;
-  }
-  if (!(args.frame_dt > 0.0 && args.frame_dt <= 0.25)) {
-    std::fprintf(stderr, "quivorn sim: --frame-dt must be above 0 and at most 0.25 seconds\n");
+  for (const std::string& problem : {check_run_length("sim", "--until", args.until), check_frame_dt("sim", args.frame_dt)}) {
+    if (problem.empty()) continue;
+    std::fprintf(stderr, "%s\n", problem.c_str());
     return 2;
   }
   try {
