@@ -5,19 +5,8 @@ is over). The frame of walls, the furniture and the screen layout are those of t
 after changing the layout, then check that content/scenes/Level11.demo.json still wins it."""
 import json
 import os
+from levelkit import CONTENT, wall, frame_walls, grulk, controller
 
-CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
-def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2):
-    return {"name": name, "position": [x, y], "components": [
-        {"type": "PhysicsBody", "fields": {"kind": "static"}},
-        {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 1, "friction": 0}},
-        {"type": "SpriteVisual", "fields": {"sprite": sprite, "size": [w, h], "sorting_order": order}}]}
-def frame_walls():
-    # As in levels 1 to 3: the side walls at a 4:3 screen's edges, moved out by the layout.
-    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"), wall("Ceiling", 0, 5.0, 26.0, 0.5),
-            wall("LeftWall", -7.6, 0, 0.5, 11.25), wall("RightWall", 7.6, 0, 0.5, 11.25)]
-def grulk(name, x, y):
-    return {"template": "Grulk", "name": name, "position": [x, y]}
 def sprite_hero():
     # The body stands on the floor (its picture is 2.2 units tall); the arm turns about its shoulder,
     # at (64, 92) px on the body's picture, and carries the spawn point at the nocked arrow's tip
@@ -36,10 +25,6 @@ def sprite_hero():
                 {"name": "vise", "position": [1.0, 0]},
                 {"name": "Flames", "position": [0.92, 0], "components": [
                     {"type": "SpriteVisual", "fields": {"sprite": "art/flame.svg", "size": [0.3, 0], "sorting_order": 12}}]}]}]}
-def controller(max_enemy, one, two, three):
-    return {"template": "LevelController", "name": "GameManager", "overrides": [
-        {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
-        {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
 def backdrop():
     # The level's own background, drawn over the furniture's: a 4:3 screen leaves the background of
     # levels 11 to 20 as the level has it, so this one is made at the size a 4:3 screen needs.

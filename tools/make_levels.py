@@ -5,30 +5,8 @@ the three heroes on the hero's spot and each level's own walls and Grulks. Run i
 then check that each level's demo input still wins it (tests/level/ShippedLevelsTest.cpp)."""
 import json
 import os
+from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout
 
-CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
-def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2):
-    return {"name": name, "position": [x, y], "components": [
-        {"type": "PhysicsBody", "fields": {"kind": "static"}},
-        {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 1, "friction": 0}},
-        {"type": "SpriteVisual", "fields": {"sprite": sprite, "size": [w, h], "sorting_order": order}}]}
-def frame_walls():
-    # The side walls stand at a 4:3 screen's edges; the Layout moves them out to wider screens'
-    # edges, so the floor and ceiling reach past the widest screen's walls.
-    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"),
-            wall("Ceiling", 0, 5.0, 26.0, 0.5),
-            wall("LeftWall", -7.6, 0, 0.5, 11.25),
-            wall("RightWall", 7.6, 0, 0.5, 11.25)]
-def grulk(name, x, y):
-    return {"template": "Grulk", "name": name, "position": [x, y]}
-def controller(max_enemy, one, two, three):
-    return {"template": "LevelController", "name": "GameManager", "overrides": [
-        {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
-        {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
-def heroes():
-    # All three heroes stand on the same spot; the in-level chooser shows the one the player chose.
-    # x is the Layout's hero spot (-10.86 layout units at half scale): a 4:3 screen keeps it.
-    return [{"template": name, "name": name, "position": [-5.43, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
 def ui(name, anchor, pivot, size, position, comps, children=(), active=True):
     o = {"name": name, "position": list(position), "components": [
         {"type": "UiFrame", "fields": {"anchor_min": list(anchor), "anchor_max": list(anchor), "pivot": list(pivot), "size": list(size)}}] + comps}
@@ -105,10 +83,6 @@ levels = {
    3, (1, 2, 3), [wall("Perch", 0.0, 1.8, 1.6, 0.5), grulk("Grulk", 0.0, 2.55), wall("Pillar", 1.0, -2.35, 0.8, 4.4),
                   wall("Ledge", 2.9, -1.3, 1.4, 0.5), grulk("Grulk2", 3.4, -0.55), grulk("Grulk3", 6.5, -4.05)]),
 }
-def layout(number):
-    # Fits the walls, background and hero to the screen's shape; the number picks background heights.
-    return {"template": "Layout", "name": "Layout", "overrides": [
-        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
 for name, doc in levels.items():
     doc["objects"].append(layout(int(name[len("Level"):])))
     open(os.path.join(CONTENT, "scenes", name + ".json"), "w").write(json.dumps(doc, indent=1) + "\n")

@@ -7,48 +7,7 @@ after changing a layout, then check that each level's demo input still wins it
 (tests/level/DeviceLevelsTest.cpp)."""
 import json
 import os
-
-CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
-
-
-def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2, color=None, shape_fields=None):
-    visual = {"sprite": sprite, "size": [w, h], "sorting_order": order}
-    if color:
-        visual["color"] = color
-    shape = {"size": [w, h], "restitution": 1, "friction": 0}
-    shape.update(shape_fields or {})
-    return {"name": name, "position": [x, y], "components": [
-        {"type": "PhysicsBody", "fields": {"kind": "static"}},
-        {"type": "BoxShape", "fields": shape},
-        {"type": "SpriteVisual", "fields": visual}]}
-
-
-def frame_walls():
-    # The side walls stand at a 4:3 screen's edges; the layout moves them out on wider screens,
-    # so the floor and ceiling reach past the widest screen's walls.
-    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"),
-            wall("Ceiling", 0, 5.0, 26.0, 0.5),
-            wall("LeftWall", -7.6, 0, 0.5, 11.25),
-            wall("RightWall", 7.6, 0, 0.5, 11.25)]
-
-
-def grulk(name, x, y):
-    return {"template": "Grulk", "name": name, "position": [x, y]}
-
-
-def controller(max_enemy, one, two, three):
-    return {"template": "LevelController", "name": "GameManager", "overrides": [
-        {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
-        {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
-
-
-def heroes():
-    return [{"template": name, "name": name, "position": [-5.43, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
-
-
-def layout(number):
-    return {"template": "Layout", "name": "Layout", "overrides": [
-        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
+from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout
 
 
 def button(name, x, y, rotation, door):

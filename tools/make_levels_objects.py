@@ -7,16 +7,9 @@ Run it again after changing a layout, then check that each level's demo input st
 (tests/objects/ObjectLevelsTest.cpp)."""
 import json
 import os
+from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout
 
-CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 FLOOR_TOP = -4.55
-
-
-def wall(name, x, y, w, h, sprite="art/wall.svg", order=-2):
-    return {"name": name, "position": [x, y], "components": [
-        {"type": "PhysicsBody", "fields": {"kind": "static"}},
-        {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 1, "friction": 0}},
-        {"type": "SpriteVisual", "fields": {"sprite": sprite, "size": [w, h], "sorting_order": order}}]}
 
 
 def shelf(name, x, y, w, h=0.4, friction=0.8):
@@ -26,19 +19,6 @@ def shelf(name, x, y, w, h=0.4, friction=0.8):
         {"type": "PhysicsBody", "fields": {"kind": "static"}},
         {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 0, "friction": friction}},
         {"type": "SpriteVisual", "fields": {"sprite": "art/platform.svg", "size": [w, h], "sorting_order": -1}}]}
-
-
-def frame_walls():
-    # The side walls stand at a 4:3 screen's edges; the layout moves them out on wider screens,
-    # so the floor and ceiling (and the roofs of closed rooms) reach past the widest screen's walls.
-    return [wall("Floor", 0, -5.1, 26.0, 1.1, "art/floor.svg"),
-            wall("Ceiling", 0, 5.0, 26.0, 0.5),
-            wall("LeftWall", -7.6, 0, 0.5, 11.25),
-            wall("RightWall", 7.6, 0, 0.5, 11.25)]
-
-
-def grulk(name, x, y):
-    return {"template": "Grulk", "name": name, "position": [x, y]}
 
 
 def on_floor(height):
@@ -63,22 +43,6 @@ def lift(name, x, bottom, top, speed, start_up=True):
             "children": [{"name": "Stop", "position": [0, top - bottom]}],
             "overrides": [{"path": ".", "component": "MovePlatform", "fields": {
                 "moveSpeed": speed, "points": ["./Bottom", "./Stop"], "pointSelection": 1 if start_up else 0}}]}
-
-
-def controller(max_enemy, one, two, three):
-    return {"template": "LevelController", "name": "GameManager", "overrides": [
-        {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": max_enemy}},
-        {"path": ".", "component": "Rating", "fields": {"onestar": one, "twostar": two, "threestar": three}}]}
-
-
-def heroes():
-    return [{"template": name, "name": name, "position": [-5.43, -4.55]} for name in ("Tarvik", "Pemla", "Dogro")]
-
-
-def layout(number):
-    # Fits the walls, background and hero to the screen's shape; the number picks background heights.
-    return {"template": "Layout", "name": "Layout", "overrides": [
-        {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
 
 
 def level(comment, max_enemy, stars, objs):
