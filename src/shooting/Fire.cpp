@@ -9,23 +9,9 @@
 #include "platform/render/UiInputSystem.h"
 #include "platform/store/PreferenceStore.h"
 #include "projectiles/Ricochet.h"
+#include "shooting/AngleText.h"
 
 namespace qv::game {
-
-namespace {
-// The z angle as the transform reports it, 0 to 360.
-float z_angle(float degrees) {
-  float a = std::fmod(degrees, 360.0f);
-  if (a < 0.0f) a += 360.0f;
-  return a;
-}
-
-std::string decimal(float v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-}  // namespace
 
 void Fire::describe(TypeBuilder<Fire>& t) {
   t.field("Prefabullet", &Fire::Prefabullet)

@@ -7,6 +7,7 @@
 #include "level/GameManager.h"
 #include "platform/skeleton/SkeletonActor.h"
 #include "projectiles/Ricochet.h"
+#include "shooting/AngleText.h"
 #include "shooting/AutoShootSelection.h"
 
 namespace qv::game {
@@ -22,18 +23,6 @@ float turn_between(float from, float to) {
   return d;
 }
 
-// The z angle as the transform reports it, 0 to 360.
-float z_angle(float degrees) {
-  float a = std::fmod(degrees, 360.0f);
-  if (a < 0.0f) a += 360.0f;
-  return a;
-}
-
-std::string decimal(float v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
 }  // namespace
 
 void HeroTargetController::describe(TypeBuilder<HeroTargetController>& t) {
