@@ -150,15 +150,16 @@ def main_level():
 
 def index():
     menu_calls = lambda m: [call("Menu", "MenuClick", m)]
-    settings = {"name": "Settings", "active": False, "components": [FILL, picture(color=[0, 0, 0, 0.5]),
-                {"type": "SettingsActions", "fields": {"musicAction": "./Window/Music", "SoundAction": "./Window/Sound",
-                                                       "on": "art/ui/icon_sound_on.svg", "off": "art/ui/icon_sound_off.svg"}}],
+    # The settings logic lives on the always-shown "Menu" object, not on the hidden panel, so its
+    # first-run repair ("SOUND" and "MUSIC" to "ON") happens when the menu opens: a new player
+    # hears the game without having to open the settings first.
+    settings = {"name": "Settings", "active": False, "components": [FILL, picture(color=[0, 0, 0, 0.5])],
                 "children": [{"name": "Window", "components": [frame((760, 560)), picture("art/ui/window.svg")], "children": [
                     label("Title", "Settings", (600, 90), 60, INK, (0, 190)),
                     label("SoundLabel", "Sound", (260, 80), 48, INK, (-120, 50)),
-                    button("Sound", (140, 50), (110, 110), "art/ui/icon_sound_on.svg", [call("Canvas/Settings", "SettingsActions", "Sound")]),
+                    button("Sound", (140, 50), (110, 110), "art/ui/icon_sound_on.svg", [call("Menu", "SettingsActions", "Sound")]),
                     label("MusicLabel", "Music", (260, 80), 48, INK, (-120, -90)),
-                    button("Music", (140, -90), (110, 110), "art/ui/icon_sound_on.svg", [call("Canvas/Settings", "SettingsActions", "Music")]),
+                    button("Music", (140, -90), (110, 110), "art/ui/icon_sound_on.svg", [call("Menu", "SettingsActions", "Music")]),
                     button("Close", (330, 230), (80, 80), "art/ui/close.svg", menu_calls("settingsPanelHide"))]}]}
     children = [background("art/menu_background.svg"),
                 label("Title", "Quivorn", (1000, 180), 120, INK, (0, 360)),
@@ -177,7 +178,10 @@ def index():
         canvas(children),
         {"name": "Menu", "components": [{"type": "MenuClick", "fields": {
             "settingsScreen": "Canvas/Settings", "selectYourChar": "Canvas/Hero",
-            "selectedImages": [f"art/ui/portrait_{h.lower()}.svg" for h, _ in HEROES]}}]}]})
+            "selectedImages": [f"art/ui/portrait_{h.lower()}.svg" for h, _ in HEROES]}},
+            {"type": "SettingsActions", "fields": {
+                "musicAction": "Canvas/Settings/Window/Music", "SoundAction": "Canvas/Settings/Window/Sound",
+                "on": "art/ui/icon_sound_on.svg", "off": "art/ui/icon_sound_off.svg"}}]}]})
 
 
 def hero_card(hero, x):
