@@ -8,6 +8,7 @@
 #include "platform/core/EngineTypes.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/skeleton/SkeletonSystem.h"
 #include "progress/ProgressTypes.h"
 #include "projectiles/ProjectileTypes.h"
 #include "services/ServiceTypes.h"
@@ -30,6 +31,13 @@ void register_game_types(TypeRegistry& registry) {
   register_services_types(registry);
   register_menus_types(registry);
   register_tutorial_types(registry);
+}
+
+void install_engine_systems(Runtime& rt, bool sound_device) {
+  install_physics(rt);
+  install_render_systems(rt);
+  install_skeleton_system(rt);
+  install_audio_system(rt, sound_device ? AudioOutput::device : AudioOutput::silent);
 }
 
 }  // namespace qv::game

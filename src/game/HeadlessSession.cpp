@@ -64,11 +64,8 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
     timeline_ = input.get();
     runtime_->add_system(std::move(input));
   }
-  install_physics(*runtime_);
   // After the timeline, so the UI routes the pointer presses the timeline made this frame.
-  install_render_systems(*runtime_);
-  install_skeleton_system(*runtime_);
-  install_audio_system(*runtime_, options.for_player ? AudioOutput::device : AudioOutput::silent);
+  install_engine_systems(*runtime_, options.for_player);
   auto* sqlite = dynamic_cast<SqliteStore*>(prefs_.get());
   auto fronts = service_fronts_from_settings(options.content_dir, log_,
                                              options.for_player ? static_cast<WallClock&>(system_clock_) : clock_,

@@ -98,9 +98,7 @@ class LevelFixture {
     rt_ = std::make_unique<Runtime>(*lib_, log_);
     rt_->set_prefs(&prefs_);
     rt_->set_wall_clock(&clock_);
-    install_physics(*rt_);
-    install_render_systems(*rt_);
-    install_audio_system(*rt_, AudioOutput::silent);
+    game::install_engine_systems(*rt_, false);
     game::ServiceFrontsConfig config;
     config.ads.fill = o.fill;
     config.ads.load_delay = o.load_delay;

@@ -86,9 +86,7 @@ class MenuFixture {
     rt_ = std::make_unique<Runtime>(*lib_, log_);
     rt_->set_prefs(&prefs_);
     rt_->set_wall_clock(&clock_);
-    install_physics(*rt_);
-    install_render_systems(*rt_);
-    install_audio_system(*rt_, AudioOutput::silent);
+    game::install_engine_systems(*rt_, false);
     game::ServiceFrontsConfig config;
     config.analytics_key = "QV7TESTKEY0123456789";
     config.clock = &clock_;

@@ -62,9 +62,7 @@ class PlayFixture {
         registry_, content_.dir(), std::vector<std::filesystem::path>{std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR});
     rt_ = std::make_unique<Runtime>(*lib_, log_);
     rt_->set_prefs(&prefs_);
-    install_physics(*rt_);
-    install_render_systems(*rt_);
-    install_audio_system(*rt_, AudioOutput::silent);
+    game::install_engine_systems(*rt_, false);
     prefs_.set_text("SOUND", "ON");
     game::GameManager::_no_losstime = 0;
     game::GameManager::_Levelname.clear();
