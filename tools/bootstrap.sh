@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

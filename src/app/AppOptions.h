@@ -5,6 +5,10 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+namespace qv::game {
+struct SessionOptions;
+}
+
 namespace qv::app {
 
 struct AppOptions {
@@ -13,8 +17,9 @@ struct AppOptions {
   bool quiet = false;       // silences the debug log on stderr
 };
 
-// The content folder to use when none was given.
-std::string default_content_dir();
+// The content folder (--content, else the installed or the build tree's one) and the rendered
+// clips for a session.
+void place_data(const AppOptions& options, game::SessionOptions& so);
 
 void add_store_command(CLI::App& app, AppOptions& options);
 // Opens the window on the first scene of the build list; what `quivorn` alone does.

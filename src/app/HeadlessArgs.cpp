@@ -19,7 +19,7 @@ bool parse_screen_size(const std::string& text, int max_side, Vec2& out) {
 
 game::SessionOptions headless_session_options(const AppOptions& options) {
   game::SessionOptions so;
-  so.content_dir = options.content_dir.empty() ? default_content_dir() : options.content_dir;
+  place_data(options, so);
   so.echo_log = !options.quiet;
   if (!options.store_path.empty()) so.store_file = options.store_path;
   return so;

@@ -11,7 +11,7 @@ namespace qv::app {
 
 int run_play(const AppOptions& options) {
   game::SessionOptions so;
-  so.content_dir = options.content_dir.empty() ? default_content_dir() : options.content_dir;
+  place_data(options, so);
   so.echo_log = !options.quiet;
   so.store_file = default_store_path(options.store_path);
   so.for_player = true;

@@ -4,14 +4,17 @@
 #include <cstdlib>
 
 #include "app/AppOptions.h"
+#include "app/DataDirs.h"
+#include "game/HeadlessSession.h"
 #include "app/PresentationCommands.h"
 #include "app/ServicesCommands.h"
 
 namespace qv::app {
 
-std::string default_content_dir() {
-  if (const char* dir = std::getenv("QUIVORN_CONTENT")) return dir;
-  return QV_SOURCE_DIR "/content";
+void place_data(const AppOptions& options, game::SessionOptions& so) {
+  const DataDirs dirs = data_dirs();
+  so.content_dir = options.content_dir.empty() ? dirs.content : std::filesystem::path(options.content_dir);
+  so.generated_dir = dirs.generated;
 }
 
 }  // namespace qv::app

@@ -40,7 +40,7 @@ class CalendarFollower final : public EngineSystem {
 HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::time_point{kSessionEpoch}) {
   register_game_types(registry_);
   log_.set_echo(options.echo_log);
-  content_ = std::make_unique<ContentLibrary>(registry_, options.content_dir, std::vector<std::filesystem::path>{QV_GENERATED_DIR});
+  content_ = std::make_unique<ContentLibrary>(registry_, options.content_dir, std::vector<std::filesystem::path>{options.generated_dir});
   if (options.store_file) {
     prefs_ = SqliteStore::open(*options.store_file, [this](std::string_view line) { log_.write(line); });
   } else {

@@ -23,6 +23,7 @@ namespace qv::game {
 
 struct SessionOptions {
   std::filesystem::path content_dir;
+  std::filesystem::path generated_dir = QV_GENERATED_DIR;  // the clips the build rendered from recipes
   std::optional<std::filesystem::path> store_file;  // none: a fresh store in memory
   bool echo_log = true;
   Vec2 screen{1920.0f, 1080.0f};
