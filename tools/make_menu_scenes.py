@@ -218,7 +218,7 @@ def selection():
         {"type": "NewCharacterSletionScript", "fields": {
             "CoinSystem": "Canvas/Coins",
             "_cards": [{"Card": f"Canvas/{h}", "price": p} for h, p in HEROES],
-            "RTPpannel": "Canvas/Confirm", "NECpannel": "Canvas/NotEnough"}},
+            "RTPpannel": "Canvas/Confirm", "NECpannel": "Canvas/NotEnough", "shortfall_text": "Canvas/NotEnough/Window/Message"}},
         {"type": "menuclicksoind"}]}
     back = button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")], anchor=(0, 1), pivot=(0, 1))
     back["components"].append({"type": "OnClickLevel"})

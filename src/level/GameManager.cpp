@@ -207,7 +207,7 @@ void GameManager::RewardCoins(int _Coins) {
   SceneObject* window = WinWindow.get();
   SceneObject* slot = window ? window->child_at(8) : nullptr;
   if (TextLabel* label = slot ? slot->get_component<TextLabel>() : nullptr) {
-    label->text = "LADDOOS EARNNED : " + std::to_string(_Coins);
+    label->text = "LADDOOS EARNED: " + std::to_string(_Coins);
   } else {
     warn_once("laddoo label", "GameManager on \"" + object().path() +
                                   "\": WinWindow has no text label on its ninth child (index 8); the laddoos earned are not shown");

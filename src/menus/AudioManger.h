@@ -37,6 +37,9 @@ class AudioManger : public Component {
   // the loaded scenes, which is then cached. Null when no sound player is loaded: callers skip
   // their sound and carry on.
   static AudioManger* Instance(const Runtime& rt);
+  // The player's sound switch: true only while "SOUND" reads exactly "ON". Every sound effect
+  // of the game asks this at the moment it would play, whoever plays it.
+  static bool sound_switch_on(const Runtime& rt);
 
   // "GrulkLough", "Die", "AutoShootDie", "MenuClick", "BuyClick" on the first speaker; any other
   // key plays nothing. Keys are exact and case-sensitive.
@@ -50,7 +53,6 @@ class AudioManger : public Component {
 
  private:
   static inline Ref<AudioManger> _Instance;
-  bool sound_on() const;
   // Plays `clip` once over whatever `source` plays. A source or clip the content left unset is
   // a content fault: logged once per key, nothing plays.
   void play(const Ref<Speaker>& source, const char* source_field, const ClipRef& clip, const char* clip_field);

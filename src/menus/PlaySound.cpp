@@ -1,5 +1,6 @@
 #include "menus/PlaySound.h"
 
+#include "menus/AudioManger.h"
 #include "platform/audio/Speaker.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/PreferenceStore.h"
@@ -7,7 +8,7 @@
 namespace qv::game {
 
 void PlaySound::on_enable() {
-  if (!runtime().has_prefs() || runtime().prefs().get_text("SOUND") != "ON") return;
+  if (!AudioManger::sound_switch_on(runtime())) return;
   if (Speaker* s = audio.get()) s->play();
   else log("PlaySound on \"" + object().path() + "\": audio is not set, so nothing plays");
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "menus/AudioManger.h"
+
 namespace qv::game {
 
 void ButtonDoor::describe(TypeBuilder<ButtonDoor>& t) {
@@ -34,10 +36,13 @@ void ButtonDoor::ClickButton() {
     picture->sprite = Img[1];
   else
     warn_once(where + "ImgSource is not set; the pressed picture cannot be shown");
-  if (Speaker* s = audio.get())
-    s->play_once(sound);
-  else
+  // The click sounds for the press that opens the door, and only when the player's sound is on:
+  // a box bouncing on a pressed button, or a second arrow, presses nothing new.
+  if (Speaker* s = audio.get()) {
+    if (!doorOpen_ && AudioManger::sound_switch_on(runtime())) s->play_once(sound);
+  } else {
     warn_once(where + "audio is not set; the button clicks silently");
+  }
   doorOpen_ = true;
 }
 

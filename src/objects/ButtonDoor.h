@@ -1,7 +1,7 @@
 #pragma once
 // A door button: struck by an arrow or a box, it loses its light, shows its pressed picture,
-// clicks and slides its door open. Every strike clicks and raises the tutorial event again; the
-// door goes on toward the same marker and comes to rest there.
+// clicks and slides its door open. Every strike raises the tutorial event again, only the first
+// clicks; the door goes on toward the same marker and comes to rest there.
 //
 // The button's object carries the tag "button" and a solid collider, so arrows and boxes touch
 // it; they call ClickButton from their contact handlers and then have the level judged.
@@ -34,8 +34,8 @@ class ButtonDoor : public Component {
   static void describe(TypeBuilder<ButtonDoor>& t);
 
   // Presses the button: removes the light (once it is gone, nothing), raises the tutorial
-  // event, shows the pressed picture, clicks (whatever the sound switch says) and opens the
-  // door. Nothing guards a second press. Safe in contact handlers: the light's removal waits
+  // event, shows the pressed picture, clicks (the first press only, while the player's sound is
+  // on) and opens the door. Safe in contact handlers: the light's removal waits
   // for the frame's end.
   void ClickButton();
 

@@ -13,7 +13,7 @@ void Buyconfirmation::describe(TypeBuilder<Buyconfirmation>& t) {
 
 void Buyconfirmation::Setchar(const character& Char, int32_t indexofChar) {
   _char = Char;
-  if (TextLabel* text = infotext.get()) text->text = "Do you want to unlock this Avatar for " + std::to_string(Char.price) + " Laddoos";
+  if (TextLabel* text = infotext.get()) text->text = "Do you want to unlock this hero for " + std::to_string(Char.price) + " laddoos?";
   _indexofChar = indexofChar;
 }
 

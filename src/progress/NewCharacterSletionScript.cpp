@@ -1,5 +1,7 @@
 #include "progress/NewCharacterSletionScript.h"
 
+#include <algorithm>
+
 #include "menus/AudioManger.h"
 #include "menus/MusicRule.h"
 #include "platform/core/Runtime.h"
@@ -13,11 +15,22 @@ void NewCharacterSletionScript::describe(TypeBuilder<NewCharacterSletionScript>&
       .field("_cards", &NewCharacterSletionScript::_cards)
       .field("RTPpannel", &NewCharacterSletionScript::RTPpannel)
       .field("NECpannel", &NewCharacterSletionScript::NECpannel)
+      .field("shortfall_text", &NewCharacterSletionScript::shortfall_text)
       .method("Onclick", &NewCharacterSletionScript::Onclick);
 }
 
 void NewCharacterSletionScript::click_sound() const {
   if (AudioManger* audio = AudioManger::Instance(runtime())) audio->PlaySound("MenuClick");
+}
+
+void NewCharacterSletionScript::show_not_enough(int32_t price, const std::string& hero) {
+  if (TextLabel* text = shortfall_text.get()) {
+    const int64_t missing = std::max<int64_t>(int64_t{price} - balance(), 1);
+    text->text = "You need " + std::to_string(missing) + (missing == 1 ? " more laddoo" : " more laddoos") + " for " + hero +
+                 ". Win levels to earn more!";
+  }
+  if (SceneObject* panel = NECpannel.get()) panel->set_active(true);
+  log("Not Enough Coins");
 }
 
 void NewCharacterSletionScript::on_create() {
@@ -128,8 +141,7 @@ void NewCharacterSletionScript::StartProcess(const std::string& playername) {
   if (entry.purchased == "False") {
     if (entry.price > coins) {
       click_sound();
-      if (SceneObject* panel = NECpannel.get()) panel->set_active(true);
-      log("Not Enough Coins");
+      show_not_enough(entry.price, entry.PlayerName);
       return;
     }
     if (SceneObject* panel = RTPpannel.get()) panel->set_active(true);
@@ -154,8 +166,7 @@ void NewCharacterSletionScript::BuyCharcterSkin(int32_t CharcterPrice, int32_t S
   // charge again or take the balance below zero.
   if (!owned) {
     if (CharcterPrice < 0 || CharcterPrice > balance()) {
-      if (SceneObject* panel = NECpannel.get()) panel->set_active(true);
-      log("Not Enough Coins");
+      show_not_enough(CharcterPrice, hero);
       return;
     }
     coins = balance() - CharcterPrice;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/TextLabel.h"
 #include "progress/Cards.h"
 #include "progress/CoinSystem.h"
 #include "progress/character.h"
@@ -28,6 +29,8 @@ class NewCharacterSletionScript : public Component {
   std::vector<character> chars;
   ObjectRef RTPpannel;
   ObjectRef NECpannel;
+  // The not-enough panel's message, which names the hero and how many laddoos are missing.
+  Ref<TextLabel> shortfall_text;
   Ref<Buyconfirmation> ConfirmationPannel;
   int32_t i = 0;
 
@@ -58,6 +61,8 @@ class NewCharacterSletionScript : public Component {
   void SetPlayerName(const std::string& playername_);
   void pay(int32_t new_balance);
   void click_sound() const;
+  // Shows the not-enough panel, telling the player how far the balance falls short of `price`.
+  void show_not_enough(int32_t price, const std::string& hero);
 };
 
 }  // namespace qv::game

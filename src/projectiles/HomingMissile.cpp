@@ -33,7 +33,7 @@ float HomingMissile::steering(Vec2 position, Vec2 up, Vec2 goal) const {
 }
 
 void HomingMissile::on_create() {
-  if (!runtime().has_prefs() || runtime().prefs().get_text("SOUND") != "ON") return;
+  if (!AudioManger::sound_switch_on(runtime())) return;
   if (Speaker* s = audio.get()) s->play();
 }
 

@@ -36,7 +36,6 @@ void Ricochet::describe(TypeBuilder<Ricochet>& t) {
 
 PhysicsBody* Ricochet::body() const { return object().get_component<PhysicsBody>(); }
 
-bool Ricochet::sound_on() const { return runtime().has_prefs() && runtime().prefs().get_text("SOUND") == "ON"; }
 
 void Ricochet::lance(Vec2 direction) {
   PhysicsBody* b = body();
@@ -48,7 +47,7 @@ void Ricochet::lance(Vec2 direction) {
 }
 
 void Ricochet::on_create() {
-  if (infinityLife || !sound_on()) return;
+  if (infinityLife || !AudioManger::sound_switch_on(runtime())) return;
   if (Speaker* s = audio.get()) s->play();
 }
 
@@ -90,7 +89,7 @@ void Ricochet::hit_effect_and_bounce(const Contact& contact) {
   // The launch sound is the speaker's own voice and earlier bounces are one-shots on it: while
   // either still sounds, this bounce stays silent.
   Speaker* s = audio.get();
-  if (s && !s->any_playing() && sound_on()) s->play_once(bounce);
+  if (s && !s->any_playing() && AudioManger::sound_switch_on(runtime())) s->play_once(bounce);
 }
 
 void Ricochet::enter_portal(SceneObject& portal) {

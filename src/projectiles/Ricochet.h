@@ -65,7 +65,6 @@ class Ricochet : public Component {
   // is silent and sound is on.
   void hit_effect_and_bounce(const Contact& contact);
   void enter_portal(SceneObject& portal);
-  bool sound_on() const;
   PhysicsBody* body() const;
   Task flight_timeout();
 };

@@ -55,9 +55,9 @@ NotificationRecord mobilenotifs::_send_notification() {
   if (name == "index" || (moved && name == "MainLevel")) {
     n.text = "Play Quivorn!";
   } else if (moved) {
-    n.text = "Tarvik need's your help in " + name;
+    n.text = "Tarvik needs your help in " + name;
   } else {
-    n.text = "Tarvik need's your help in " + Level_Name.value_or("");
+    n.text = "Tarvik needs your help in " + Level_Name.value_or("");
   }
   n.small_icon = "QVN_Small";
   n.large_icon = "QVN_Large";

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "level/GameManager.h"
+#include "menus/AudioManger.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/UiInputSystem.h"
 #include "platform/store/PreferenceStore.h"
@@ -80,7 +81,7 @@ void Fire::shoot_arrow() {
       rig->set_bool("_relesearrow", true);
       rig->set_bool("readyaroow", false);
     }
-  if (runtime().has_prefs() && runtime().prefs().get_text("SOUND", "") == "ON")
+  if (AudioManger::sound_switch_on(runtime()))
     if (Speaker* speaker = audio.get()) speaker->play_once(shoot);
   if (!is_rig()) set_arm_sprite(0);
   if (SceneObject* f = flames.get()) f->set_active(false);

@@ -9,6 +9,7 @@
 #include "objects/ShakeBehavior.h"
 #include "platform/core/Camera.h"
 #include "platform/core/HeadlessRun.h"
+#include "platform/store/PreferenceStore.h"
 #include "support/TempContent.h"
 
 namespace qv::game {
@@ -43,6 +44,38 @@ TEST(DeviceLevels, EachDemoWinsItsLevelWithThreeStars) {
     EXPECT_NE(map->get_component<ShakeBehavior>(), nullptr) << level;
     ASSERT_NE(Camera::main_camera(rt), nullptr) << level;
     EXPECT_EQ(Camera::main_camera(rt)->object().parent(), map) << level;
+  }
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+// Level6's demo drops a crate on its door button, where it bounces; the player's sound switch
+// governs every sound of the level, the door button's click included.
+TEST(DeviceLevels, TheSoundSwitchSilencesTheWholeLevelAndAPressClicksOnce) {
+  test::TempContent settings;
+  setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
+  for (const char* sound : {"OFF", "ON"}) {
+    GameManager::_no_losstime = 0;
+    GameManager::_Levelname.clear();
+    SessionOptions o;
+    o.content_dir = kContent;
+    o.echo_log = false;
+    o.timeline = InputTimeline::load(kContent + "/scenes/Level6.demo.json", {"ad"});
+    HeadlessSession session(std::move(o));
+    session.prefs().set_text("SOUND", sound);
+    session.prefs().set_text("MUSIC", "OFF");
+    Runtime& rt = session.runtime();
+    rt.load_scene_now("Level6");
+    run_for(rt, 25.0, 1.0 / 60.0);
+    const nlohmann::json r = session.report();
+    ASSERT_EQ(r["level"]["WinWindow"], true) << sound;
+    int clicks = 0;
+    for (const auto& s : r["sounds"]) clicks += s.value("clip", "") == "door_button";
+    if (std::string(sound) == "OFF") {
+      EXPECT_TRUE(r["sounds"].empty()) << r["sounds"].dump();
+    } else {
+      EXPECT_EQ(clicks, 1) << r["sounds"].dump();
+      EXPECT_GT(r["sounds"].size(), 1u) << "the level's other sounds play too";
+    }
   }
   unsetenv("XDG_CONFIG_HOME");
 }

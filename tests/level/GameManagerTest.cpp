@@ -114,7 +114,7 @@ TEST(GameManagerWin, StoresTheBestStarsAndPaysByRatingAndFirstWin) {
     int stars = 0;
     for (const char* s : {"Canvas/WinWindow/Star1", "Canvas/WinWindow/Star2", "Canvas/WinWindow/Star3"}) stars += f.shown(s);
     EXPECT_EQ(stars, c.stars) << where;
-    EXPECT_EQ(f.text("Canvas/WinWindow/Laddoos"), c.paid ? "LADDOOS EARNNED : " + std::to_string(c.paid) : "") << where;
+    EXPECT_EQ(f.text("Canvas/WinWindow/Laddoos"), c.paid ? "LADDOOS EARNED: " + std::to_string(c.paid) : "") << where;
   }
 }
 
@@ -235,10 +235,10 @@ TEST_F(RefillLivesTest, CoinsDoublesTheLastPaymentEveryTime) {
   ASSERT_EQ(f.prefs().get_int("Coins"), 20);
   f.gm().RefillLives();
   EXPECT_EQ(f.prefs().get_int("Coins"), 60);
-  EXPECT_EQ(f.text("Canvas/WinWindow/Laddoos"), "LADDOOS EARNNED : 40");
+  EXPECT_EQ(f.text("Canvas/WinWindow/Laddoos"), "LADDOOS EARNED: 40");
   f.gm().RefillLives();
   EXPECT_EQ(f.prefs().get_int("Coins"), 140);
-  EXPECT_EQ(f.text("Canvas/WinWindow/Laddoos"), "LADDOOS EARNNED : 80");
+  EXPECT_EQ(f.text("Canvas/WinWindow/Laddoos"), "LADDOOS EARNED: 80");
 }
 
 TEST_F(RefillLivesTest, SkipShowsLoadingWaitsTwoSecondsAndOpensTheNextLevelWithThisOnePassed) {

@@ -70,7 +70,7 @@ TEST(ShippedLevels, EachDemoWinsItsLevelWithThreeStars) {
     EXPECT_EQ(l["LoseWindow"], false) << level;
     EXPECT_EQ(l["HitedEnemies"], l["MaxEnemy"]) << level;
     EXPECT_EQ(l["stars_shown"], 3) << level;
-    EXPECT_EQ(l["laddoo_label"], "LADDOOS EARNNED : 50") << level;
+    EXPECT_EQ(l["laddoo_label"], "LADDOOS EARNED: 50") << level;
     EXPECT_EQ(r["store"][level]["value"], 3) << level;
     EXPECT_EQ(r["store"]["Coins"]["value"], 250) << level << ": the first 200 and a first three-star win";
     const auto timed = calls_named(r, "Level Win Event Params Timed");

@@ -43,7 +43,7 @@ struct ButtonCase {
   Vec2 end_marker;
 };
 
-TEST(ButtonDoor, EachStrikeClicksAndRaisesItsEventAndTheDoorRestsAtItsMarker) {
+TEST(ButtonDoor, EachStrikeRaisesItsEventTheFirstClicksAndTheDoorRestsAtItsMarker) {
   const Vec2 open{6.0f, 3.0f};
   for (const ButtonCase& c : {ButtonCase{"markers together", open}, ButtonCase{"end marker elsewhere", {6.0f, 9.0f}}}) {
     PlayFixture f({{"Room", button_scene(open, c.end_marker)}}, {});
@@ -60,7 +60,7 @@ TEST(ButtonDoor, EachStrikeClicksAndRaisesItsEventAndTheDoorRestsAtItsMarker) {
       f.seconds(0.3);
       EXPECT_EQ(f.count_named("Shot"), 0) << c.name << ": the button ends the arrow";
       EXPECT_EQ(raised, strike) << c.name;
-      EXPECT_EQ(f.plays("door_button", "Button"), strike) << c.name;
+      EXPECT_EQ(f.plays("door_button", "Button"), 1) << c.name << ": a pressed button does not click again";
     }
     EXPECT_EQ(f.find("Light"), nullptr) << c.name;
     EXPECT_EQ(f.get<SpriteVisual>("Button").sprite.path, "art/button_pressed.svg") << c.name;
@@ -68,6 +68,19 @@ TEST(ButtonDoor, EachStrikeClicksAndRaisesItsEventAndTheDoorRestsAtItsMarker) {
     EXPECT_TRUE(same_position(door->position(), open)) << c.name;
     f.seconds(1.0);
     EXPECT_TRUE(same_position(door->position(), open)) << c.name << ": and stays there";
+  }
+}
+
+TEST(ButtonDoor, TheClickFollowsThePlayersSoundSwitch) {
+  for (const char* sound : {"OFF", "", "ON"}) {
+    PlayFixture f({{"Room", button_scene({6.0f, 3.0f}, {6.0f, 3.0f})}}, {});
+    f.write("templates/Shot.json", kSelfArrow);
+    f.prefs().set_text("SOUND", sound);
+    f.load("Room");
+    f.rt().instantiate(TemplateRef{"Shot"}, {0.0f, 0.0f}, 0.0f);
+    f.seconds(0.3);
+    EXPECT_TRUE(f.get<game::ButtonDoor>("Button").doorOpen()) << sound;
+    EXPECT_EQ(f.plays("door_button", "Button"), std::string(sound) == "ON" ? 1 : 0) << "SOUND = \"" << sound << "\"";
   }
 }
 

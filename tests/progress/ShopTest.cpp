@@ -27,14 +27,15 @@ std::string shop_scene() {
   return menu_scene(R"(, {"name": "Coins", "components": [{"type": "TextLabel"}, {"type": "CoinSystem", "fields": {"coinsUI": "."}}]},
     {"name": "Shop", "components": [{"type": "NewCharacterSletionScript", "fields": {"CoinSystem": "Canvas/Coins",
         "_cards": [{"Card": "Canvas/Tarvik", "price": 0}, {"Card": "Canvas/Pemla", "price": 300}, {"Card": "Canvas/Dogro", "price": 500}],
-        "RTPpannel": "Canvas/Confirm", "NECpannel": "Canvas/NotEnough"}}]})" +
+        "RTPpannel": "Canvas/Confirm", "NECpannel": "Canvas/NotEnough", "shortfall_text": "Canvas/NotEnough/Message"}}]})" +
                     card("Tarvik") + card("Pemla") + card("Dogro") + R"(,
     {"name": "Confirm", "active": false, "components": [{"type": "UiFrame"},
         {"type": "Buyconfirmation", "fields": {"infotext": "./Question", "characterSletionScript": "Canvas/Shop"}}], "children": [
       {"name": "Question", "components": [{"type": "TextLabel"}]},
       {"name": "Buy", "components": [{"type": "UiFrame"}, {"type": "UiPicture"},
         {"type": "PushButton", "fields": {"on_click": [{"target": "Canvas/Confirm", "component": "Buyconfirmation", "method": "onbuy"}]}}]}]},
-    {"name": "NotEnough", "active": false, "components": [{"type": "UiFrame"}]})");
+    {"name": "NotEnough", "active": false, "components": [{"type": "UiFrame"}], "children": [
+      {"name": "Message", "components": [{"type": "TextLabel"}]}]})");
 }
 
 // A card's look: its state text, whether its laddoo shows, its scale.
@@ -66,7 +67,7 @@ TEST(Shop, BuyingWithExactlyThePrice) {
   ASSERT_TRUE(f.click("Canvas/Pemla/Button"));
   EXPECT_TRUE(f.shown("Canvas/Confirm"));
   EXPECT_FALSE(f.shown("Canvas/NotEnough"));
-  EXPECT_EQ(f.text("Canvas/Confirm/Question"), "Do you want to unlock this Avatar for 300 Laddoos");
+  EXPECT_EQ(f.text("Canvas/Confirm/Question"), "Do you want to unlock this hero for 300 laddoos?");
   EXPECT_EQ(f.plays("click"), 1);
   EXPECT_EQ(f.prefs().get_int("Coins"), 300) << "nothing is paid before the confirmation";
 
@@ -94,6 +95,7 @@ TEST(Shop, OneLaddooShortShowsTheNotEnoughPanel) {
   EXPECT_TRUE(f.shown("Canvas/NotEnough"));
   EXPECT_FALSE(f.shown("Canvas/Confirm"));
   EXPECT_EQ(f.lines("Not Enough Coins"), 1);
+  EXPECT_EQ(f.text("Canvas/NotEnough/Message"), "You need 1 more laddoo for Dogro. Win levels to earn more!");
   EXPECT_EQ(f.prefs().to_json(), before) << "nothing stored";
   expect_card(f, "Dogro", "500");
 }
@@ -108,6 +110,7 @@ TEST(Shop, ABalanceThatFellSinceTheOfferBuysNothing) {
   EXPECT_EQ(f.prefs().get_int("Coins"), 100);
   EXPECT_EQ(f.prefs().get_text("Pemlapurchased", "False"), "False");
   EXPECT_TRUE(f.shown("Canvas/NotEnough"));
+  EXPECT_EQ(f.text("Canvas/NotEnough/Message"), "You need 200 more laddoos for Pemla. Win levels to earn more!");
 }
 
 TEST(Shop, ChoosingAnOwnedHero) {

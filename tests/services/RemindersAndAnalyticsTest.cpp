@@ -40,9 +40,9 @@ TEST(mobilenotifs, AFreshComponentNamesItsOwnScene) {
   LevelFixture f(scene_list());
   f.load("index");
   EXPECT_EQ(visit(f, "index"), "Play Quivorn!");
-  EXPECT_EQ(visit(f, "Level2"), "Tarvik need's your help in Level2");
+  EXPECT_EQ(visit(f, "Level2"), "Tarvik needs your help in Level2");
   EXPECT_EQ(visit(f, "MainLevel"), "Play Quivorn!");
-  EXPECT_EQ(visit(f, "Level1"), "Tarvik need's your help in Level1");
+  EXPECT_EQ(visit(f, "Level1"), "Tarvik needs your help in Level1");
 }
 
 TEST(mobilenotifs, AKeptComponentNamesTheFurthestSceneReached) {
@@ -54,8 +54,8 @@ TEST(mobilenotifs, AKeptComponentNamesTheFurthestSceneReached) {
     const char* text;
   };
   for (const Step s : {Step{"index", "Play Quivorn!"}, Step{"MainLevel", "Play Quivorn!"},
-                       Step{"Level2", "Tarvik need's your help in Level2"}, Step{"Level1", "Tarvik need's your help in Level2"},
-                       Step{"MainLevel", "Tarvik need's your help in Level2"}, Step{"index", "Play Quivorn!"}})
+                       Step{"Level2", "Tarvik needs your help in Level2"}, Step{"Level1", "Tarvik needs your help in Level2"},
+                       Step{"MainLevel", "Tarvik needs your help in Level2"}, Step{"index", "Play Quivorn!"}})
     EXPECT_EQ(visit(f, s.scene), s.text) << s.scene;
 }
 

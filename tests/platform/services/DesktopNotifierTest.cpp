@@ -37,7 +37,7 @@ TEST(DesktopNotifierTest, RunsTheProgramWithAnArgumentListNeverAShell) {
   // Empty and relative PATH entries are skipped: the current folder is never searched.
   DesktopNotifier notifier(err, "::relative:" + dir.path().string(), dir.path() / "icons");
   ASSERT_EQ(notifier.program(), dir.path() / "notify-send");
-  const std::string text = "Tarvik need's your help in $(touch " + (dir.path() / "pwned").string() + "); `id`";
+  const std::string text = "Tarvik needs your help in $(touch " + (dir.path() / "pwned").string() + "); `id`";
   notifier.present({"-Hey! Come back!", text, "QVN_Small", "QVN_Large", {}}, channel);
   EXPECT_EQ(test::file_bytes(dir.path() / "args"),
             "--app-name=Quivorn\n--urgency=normal\n--icon=" + (dir.path() / "icons" / "QVN_Large.png").string() +

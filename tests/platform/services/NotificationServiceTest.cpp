@@ -76,7 +76,7 @@ TEST_F(NotificationServiceTest, RescheduleFlowLeavesOnePendingReminder) {
     n->cancel_all();
     n->cancel_all_displayed();
     n->register_channel(reminders);
-    const auto record = reminder(clock_.now() + days(5), "Tarvik need's your help in Level3");
+    const auto record = reminder(clock_.now() + days(5), "Tarvik needs your help in Level3");
     const NotificationId id = n->schedule(record, "channel_id");
     if (n->status(id) == NotificationStatus::scheduled) {
       n->cancel_all();
@@ -86,7 +86,7 @@ TEST_F(NotificationServiceTest, RescheduleFlowLeavesOnePendingReminder) {
   }
   const auto pending = n->pending();
   ASSERT_EQ(pending.size(), 1u);
-  EXPECT_EQ(pending[0].record.text, "Tarvik need's your help in Level3");
+  EXPECT_EQ(pending[0].record.text, "Tarvik needs your help in Level3");
   EXPECT_EQ(pending[0].record.fire_time, start_time + minutes(6) + days(5));
 }
 
