@@ -1,5 +1,6 @@
-"""Pieces every level generator shares: the walls, the Grulks, the level controller, the
-heroes and the screen layout, in the frame all levels use."""
+"""Pieces every level generator shares, in the frame all levels use: the walls, the Grulks, the level
+controller, the heroes and the screen layout, and the level objects (shelves, barrels, boxes, lifts, door
+buttons, portals, thorn hedges) as the generators place them."""
 import os
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -46,3 +47,60 @@ def layout(number):
     # Fits the walls, background and hero to the screen's shape; the number picks background heights.
     return {"template": "Layout", "name": "Layout", "overrides": [
         {"path": ".", "component": "Resolutions", "fields": {"levelNumber": number}}]}
+
+
+FLOOR_TOP = -4.55
+
+
+def on_floor(height):
+    """The centre height of something `height` tall standing on the floor."""
+    return FLOOR_TOP + height / 2
+
+
+def shelf(name, x, y, w, h=0.4, friction=0.8):
+    # A wooden shelf: boxes rest on it instead of skating off as they would on a bouncy wall;
+    # a greased one (friction 0) lets a nudged box slide to its edge.
+    return {"name": name, "position": [x, y], "components": [
+        {"type": "PhysicsBody", "fields": {"kind": "static"}},
+        {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 0, "friction": friction}},
+        {"type": "SpriteVisual", "fields": {"sprite": "art/platform.svg", "size": [w, h], "sorting_order": -1}}]}
+
+
+def barrel(name, x, y=None):
+    return {"template": "Barrel", "name": name, "position": [x, on_floor(1.0) if y is None else y]}
+
+
+def box(name, x, y, density=None):
+    doc = {"template": "Box", "name": name, "position": [x, y]}
+    if density is not None:
+        # A heavier crate: an arrow only nudges it instead of sending it flying.
+        doc["overrides"] = [{"path": ".", "component": "BoxShape", "fields": {"density": density}}]
+    return doc
+
+
+def lift(name, x, bottom, top, speed, start_up=True):
+    # The template's deck travels 3 units; this one's top stop is its own marker.
+    return {"template": "Lift", "name": name, "position": [x, bottom],
+            "children": [{"name": "Stop", "position": [0, top - bottom]}],
+            "overrides": [{"path": ".", "component": "MovePlatform", "fields": {
+                "moveSpeed": speed, "points": ["./Bottom", "./Stop"], "pointSelection": 1 if start_up else 0}}]}
+
+
+def button(name, x, y, rotation, door):
+    """A Button copy that opens the Door copy named `door` to its own open marker."""
+    return {"template": "Button", "name": name, "position": [x, y], "rotation": rotation, "overrides": [
+        {"path": ".", "component": "ButtonDoor", "fields": {
+            "door": "/" + door + "/Door", "doorcurrentPosition": "/" + door + "/OpenMark",
+            "doorEndPosition": "/" + door + "/OpenMark"}}]}
+
+
+def portal(name, x, y, exit_name, ex, ey, exit_rotation):
+    return [{"template": "PortalExit", "name": exit_name, "position": [ex, ey], "rotation": exit_rotation},
+            {"template": "Portal", "name": name, "position": [x, y], "overrides": [
+                {"path": ".", "component": "portalexitdata", "fields": {"exitportal": "/" + exit_name}}]}]
+
+
+def hedge(name, x, y, w, h):
+    # Thorns on collision layer 2 that touch only layer 0: arrows rebound from them, the homing
+    # missile (layer 1) flies through.
+    return wall(name, x, y, w, h, color="#6fae4c", shape_fields={"layer": 2, "collides_with": [0]})

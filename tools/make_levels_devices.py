@@ -7,27 +7,7 @@ after changing a layout, then check that each level's demo input still wins it
 (tests/level/DeviceLevelsTest.cpp)."""
 import json
 import os
-from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout
-
-
-def button(name, x, y, rotation, door):
-    """A Button copy that opens the Door copy named `door` to its own open marker."""
-    return {"template": "Button", "name": name, "position": [x, y], "rotation": rotation, "overrides": [
-        {"path": ".", "component": "ButtonDoor", "fields": {
-            "door": "/" + door + "/Door", "doorcurrentPosition": "/" + door + "/OpenMark",
-            "doorEndPosition": "/" + door + "/OpenMark"}}]}
-
-
-def portal(name, x, y, exit_name, ex, ey, exit_rotation):
-    return [{"template": "PortalExit", "name": exit_name, "position": [ex, ey], "rotation": exit_rotation},
-            {"template": "Portal", "name": name, "position": [x, y], "overrides": [
-                {"path": ".", "component": "portalexitdata", "fields": {"exitportal": "/" + exit_name}}]}]
-
-
-def hedge(name, x, y, w, h):
-    # Thorns on collision layer 2 that touch only layer 0: arrows rebound from them, the homing
-    # missile (layer 1) flies through.
-    return wall(name, x, y, w, h, color="#6fae4c", shape_fields={"layer": 2, "collides_with": [0]})
+from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout, button, portal, hedge
 
 
 def level(number, comment, max_enemy, stars, objs):

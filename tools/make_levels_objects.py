@@ -7,42 +7,7 @@ Run it again after changing a layout, then check that each level's demo input st
 (tests/objects/ObjectLevelsTest.cpp)."""
 import json
 import os
-from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout
-
-FLOOR_TOP = -4.55
-
-
-def shelf(name, x, y, w, h=0.4, friction=0.8):
-    # A wooden shelf: boxes rest on it instead of skating off as they would on a bouncy wall;
-    # a greased one (friction 0) lets a nudged box slide to its edge.
-    return {"name": name, "position": [x, y], "components": [
-        {"type": "PhysicsBody", "fields": {"kind": "static"}},
-        {"type": "BoxShape", "fields": {"size": [w, h], "restitution": 0, "friction": friction}},
-        {"type": "SpriteVisual", "fields": {"sprite": "art/platform.svg", "size": [w, h], "sorting_order": -1}}]}
-
-
-def on_floor(height):
-    return FLOOR_TOP + height / 2
-
-
-def barrel(name, x, y=None):
-    return {"template": "Barrel", "name": name, "position": [x, on_floor(1.0) if y is None else y]}
-
-
-def box(name, x, y, density=None):
-    doc = {"template": "Box", "name": name, "position": [x, y]}
-    if density is not None:
-        # A heavier crate: an arrow only nudges it instead of sending it flying.
-        doc["overrides"] = [{"path": ".", "component": "BoxShape", "fields": {"density": density}}]
-    return doc
-
-
-def lift(name, x, bottom, top, speed, start_up=True):
-    # The template's deck travels 3 units; this one's top stop is its own marker.
-    return {"template": "Lift", "name": name, "position": [x, bottom],
-            "children": [{"name": "Stop", "position": [0, top - bottom]}],
-            "overrides": [{"path": ".", "component": "MovePlatform", "fields": {
-                "moveSpeed": speed, "points": ["./Bottom", "./Stop"], "pointSelection": 1 if start_up else 0}}]}
+from levelkit import CONTENT, FLOOR_TOP, wall, frame_walls, grulk, controller, heroes, layout, on_floor, shelf, barrel, box, lift
 
 
 def level(comment, max_enemy, stars, objs):
