@@ -26,13 +26,15 @@ game::SessionOptions headless_session_options(const AppOptions& options) {
 }
 
 std::string check_run_length(const std::string& command, const std::string& flag, double seconds) {
+  // Written so that NaN fails too.
   if (seconds >= 0.0 && seconds <= 3600.0) return {};
   return "quivorn " + command + ": " + flag + " must be between 0 and 3600 seconds";
 }
 
 std::string check_frame_dt(const std::string& command, double frame_dt) {
-  if (frame_dt > 0.0 && frame_dt <= 0.25) return {};
-  return "quivorn " + command + ": --frame-dt must be above 0 and at most 0.25 seconds";
+  // The floor keeps a run finite: an hour at a millisecond a frame is 3.6 million frames.
+  if (frame_dt >= 0.001 && frame_dt <= 0.25) return {};
+  return "quivorn " + command + ": --frame-dt must be from 0.001 to 0.25 seconds";
 }
 
 }  // namespace qv::app

@@ -1,11 +1,10 @@
 // `quivorn sim`: runs a scene headless with a scripted input timeline and prints a report.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 
 #include "app/AppOptions.h"
 #include "app/HeadlessArgs.h"
 #include "game/HeadlessSession.h"
+#include "platform/core/FileOutput.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -48,15 +47,11 @@ int run_sim(const SimArgs& args, const AppOptions& options) {
     session.runtime().load_scene_now(args.scene);
     run_for(session.runtime(), args.until, args.frame_dt);
     const std::string text = session.report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (args.report.empty()) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-    } else {
-      std::ofstream out(args.report, std::ios::binary | std::ios::trunc);
-      out << text;
-      if (!out.flush()) {
-        std::fprintf(stderr, "quivorn sim: cannot write the report to %s\n", args.report.c_str());
-        return 1;
-      }
+    std::string error;
+    const bool written = args.report.empty() ? write_stream_whole(stdout, text, error) : write_file_whole(args.report, text, error);
+    if (!written) {
+      std::fprintf(stderr, "quivorn sim: %s\n", error.c_str());
+      return 1;
     }
   } catch (const ContentError& e) {
     std::fprintf(stderr, "quivorn sim: %s\n", e.what());

@@ -2,12 +2,15 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
 #include "app/DataDirs.h"
 #include "game/HeadlessSession.h"
 #include "app/PresentationCommands.h"
 #include "app/ServicesCommands.h"
+#include "platform/core/ContentError.h"
 
 namespace qv::app {
 
@@ -36,15 +39,32 @@ int main(int argc, char** argv) {
   add_notifications_command(app, options);
   add_analytics_command(app, options);
   app.require_subcommand(0, 1);
+  // Every error that escapes a command ends here as one line: bad input exits 2, anything that
+  // could not be done exits 1. Nothing reaches the runtime's terminate handler.
   try {
     app.parse(argc, argv);
+    if (app.get_subcommands().empty()) return run_play(options);
   } catch (const CLI::RuntimeError& e) {
     return e.get_exit_code();
   } catch (const CLI::ParseError& e) {
     // Usage errors exit with 2 so scripts can tell them from a failed run.
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  } catch (const qv::ContentError& e) {
+    std::fprintf(stderr, "quivorn: %s\n", e.what());
+    return 2;
+  } catch (const nlohmann::json::exception& e) {
+    std::fprintf(stderr, "quivorn: unreadable input: %s\n", e.what());
+    return 2;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "quivorn: out of memory\n");
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quivorn: %s\n", e.what());
+    return 1;
+  } catch (...) {
+    std::fprintf(stderr, "quivorn: stopped by an unknown error\n");
+    return 1;
   }
-  if (app.get_subcommands().empty()) return run_play(options);
   return 0;
 }

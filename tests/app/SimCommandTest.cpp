@@ -56,6 +56,14 @@ TEST(Sim, BadArgumentsScenesAndInputFilesExitWithTwo) {
       "sim -q " + kContent,  // no scene
       "sim -q --scene Demo --until forever " + kContent,
       "sim -q --scene Demo --frame-dt 0 " + kContent,
+      "sim -q --scene Demo --frame-dt 1e-300 " + kContent,  // would never end
+      "sim -q --scene Demo --frame-dt 0.0009 " + kContent,
+      "sim -q --scene Demo --until nan " + kContent,
+      "sim -q --scene Demo --until 1e400 " + kContent,
+      "sim -q --scene Demo --until 3601 " + kContent,
+      "sim -q --scene Demo --screen 16385x1080 " + kContent,
+      "screenshot -q --scene Demo --screen 8193x100 --out x.png " + kContent,
+      "sim -q --scene Demo --input /dev/zero " + kContent,  // read up to the cap, not until memory runs out
       "sim -q --scene Demo --screen 1920by1080 " + kContent,
       "sim -q --scene Demo " + kContent + " --input '" + (tmp.dir() / "bad.json").string() + "'",
       "sim -q --scene Demo " + kContent + " --input '" + (tmp.dir() / "notjson.json").string() + "'",
@@ -97,6 +105,33 @@ TEST(Sim, ReportGoesToTheFileWhenAsked) {
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_NE(ss.str().find("\"scene\": \"Demo\""), std::string::npos);
+}
+
+TEST(Sim, OutputThatCannotBeWrittenExitsWithOneAndLeavesNoFile) {
+  qv::test::TempContent tmp;
+  const std::string shot = "screenshot -q --scene Demo --at 0.1 --screen 64x64 " + kContent;
+  const std::string sim = "sim -q --scene Demo --until 0.1 " + kContent;
+  struct Case {
+    std::string args;
+    std::filesystem::path left;  // must not exist afterwards
+  };
+  const std::vector<Case> cases = {
+      {sim + " > /dev/full", {}},
+      {sim + " --report /dev/full", {}},
+      {sim + " --report '" + (tmp.dir() / "no/such/folder/r.json").string() + "'", tmp.dir() / "no/such/folder/r.json"},
+      {sim + " --report '" + tmp.dir().string() + "'", {}},
+      {shot + " --out /dev/full", {}},
+      {shot + " --out '" + (tmp.dir() / "none/shot.png").string() + "'", tmp.dir() / "none/shot.png"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args).code, 1) << c.args;
+    if (!c.left.empty()) EXPECT_FALSE(std::filesystem::exists(c.left)) << c.args;
+  }
+  // The same commands succeed on a writable target, and leave no temporary beside it.
+  EXPECT_EQ(run(shot + " --out '" + (tmp.dir() / "shot.png").string() + "'").code, 0);
+  EXPECT_GT(std::filesystem::file_size(tmp.dir() / "shot.png"), 100u);
+  for (const auto& entry : std::filesystem::directory_iterator(tmp.dir()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/ContentError.h"
+#include "platform/core/JsonFile.h"
 
 namespace qv::sfx {
 
@@ -341,15 +341,7 @@ SequenceRecipe parse_sequence(const Node& n) {
 }  // namespace
 
 SoundRecipe RecipeReader::parse(const std::string& text, const std::string& file) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The library's message already carries line and column; drop its "[json.exception...]" tag.
-    std::string detail = e.what();
-    if (const size_t tag_end = detail.find("] "); tag_end != std::string::npos) detail.erase(0, tag_end + 2);
-    throw ContentError(file, "", "not valid JSON: " + detail);
-  }
+  const json doc = parse_json_text(text, file, json_limits::sound_recipe);
   const Node root(doc, file, "");
   if (!doc.is_object()) root.fail("expected an object, got " + type_name(doc));
   if (!doc.contains("kind")) root.fail("missing field 'kind' (\"effect\" or \"sequence\")");
@@ -367,12 +359,7 @@ SoundRecipe RecipeReader::parse(const std::string& text, const std::string& file
 }
 
 SoundRecipe RecipeReader::read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path.string(), "", "cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ContentError(path.string(), "", "cannot read the file");
-  return parse(text.str(), path.string());
+  return parse(read_text_file(path, path.string(), json_limits::sound_recipe), path.string());
 }
 
 }  // namespace qv::sfx

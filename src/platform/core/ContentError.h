@@ -15,6 +15,8 @@ class ContentError : public std::runtime_error {
   const std::string& file() const { return file_; }
   const std::string& json_path() const { return json_path_; }
   const std::string& problem() const { return what_; }
+  // "settings.json at /ads/fill: not valid JSON ...", for log lines that carry on without the file.
+  std::string in_words() const { return file_ + (json_path_.empty() ? "" : " at " + json_path_) + ": " + what_; }
 
  private:
   std::string file_, json_path_, what_;

@@ -1,9 +1,8 @@
 #include "platform/core/ContentLibrary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Runtime.h"
 
 namespace qv {
@@ -17,35 +16,6 @@ int BuildList::index_of(std::string_view name) const {
 }
 
 namespace {
-
-// Nesting depth of a JSON text, strings skipped; checked before parsing so a hostile file cannot
-// exhaust the stack.
-int json_depth(const std::string& text) {
-  int depth = 0, max_depth = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-      continue;
-    }
-    if (c == '"') in_string = true;
-    else if (c == '[' || c == '{') max_depth = std::max(max_depth, ++depth);
-    else if (c == ']' || c == '}') --depth;
-  }
-  return max_depth;
-}
-
-std::string esc(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
 
 std::vector<std::string_view> split_path(std::string_view path) {
   std::vector<std::string_view> out;
@@ -68,21 +38,6 @@ bool ContentLibrary::safe_name(std::string_view name) {
   return true;
 }
 
-json ContentLibrary::read_json(const fs::path& path, const std::string& shown_as) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(shown_as, "", "cannot read the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
-  if (json_depth(text) > kMaxJsonDepth)
-    throw ContentError(shown_as, "", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw ContentError(shown_as, "", std::string("not valid JSON: ") + e.what());
-  }
-}
-
 // Compiles one file: lays out its object tree (copying compiled templates and pieces into it),
 // then compiles every component's fields against that tree.
 class FileCompiler final : public CompileContext {
@@ -96,7 +51,7 @@ class FileCompiler final : public CompileContext {
   std::shared_ptr<CompiledFile> compile(const json& doc) {
     if (!doc.is_object()) fail("", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items()) {
-      if (key != "objects" && key != "settings" && key != "comment") fail("/" + esc(key), "unknown key \"" + key + "\"");
+      if (key != "objects" && key != "settings" && key != "comment") fail("/" + json_pointer_escape(key), "unknown key \"" + key + "\"");
     }
     if (doc.contains("settings")) {
       if (!doc["settings"].is_object()) fail("/settings", "expected an object");
@@ -115,7 +70,7 @@ class FileCompiler final : public CompileContext {
   // Scene settings the engine understands; each system reads its own.
   void check_settings(const json& settings) {
     for (const auto& [key, value] : settings.items()) {
-      const std::string p = "/settings/" + esc(key);
+      const std::string p = "/settings/" + json_pointer_escape(key);
       if (key == "physics_step") {
         const float dt = number(value, p);
         if (!(dt > 0.0f && dt <= 0.1f)) fail(p, "the physics step must be above 0 and at most 0.1 seconds");
@@ -250,7 +205,7 @@ class FileCompiler final : public CompileContext {
     for (const auto& [key, value] : obj.items()) {
       bool ok = key == "comment";
       for (const char* a : allowed) ok = ok || key == a;
-      if (!ok) self.fail(path + "/" + esc(key), "unknown key \"" + key + "\"");
+      if (!ok) self.fail(path + "/" + json_pointer_escape(key), "unknown key \"" + key + "\"");
     }
   }
 
@@ -372,7 +327,7 @@ class FileCompiler final : public CompileContext {
     const ComponentType& type = *cc.type;
     owner_ = p.node;
     for (const auto& [key, value] : p.fields->items()) {
-      const std::string fpath = p.json_path + "/" + esc(key);
+      const std::string fpath = p.json_path + "/" + json_pointer_escape(key);
       auto it = type.fields.find(key);
       if (it == type.fields.end()) fail(fpath, "\"" + type.name + "\" has no field \"" + key + "\"");
       Applier apply = it->second.compile(value, fpath, *this);
@@ -409,7 +364,7 @@ ContentLibrary::~ContentLibrary() = default;
 const BuildList& ContentLibrary::build_list() {
   if (build_list_) return *build_list_;
   const std::string shown = "content/build.json";
-  const json doc = read_json(root_ / "build.json", shown);
+  const json doc = read_json_file(root_ / "build.json", shown, json_limits::content);
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
     throw ContentError(shown, "/scenes", "expected an array of scene names");
   BuildList list;
@@ -441,7 +396,7 @@ std::shared_ptr<const CompiledFile> ContentLibrary::compiled(Kind kind, std::str
     std::vector<std::string>& v;
     ~Pop() { v.pop_back(); }
   } pop{compiling_};
-  const json doc = read_json(file, shown);
+  const json doc = read_json_file(file, shown, json_limits::content);
   FileCompiler compiler(*this, shown, kind == Kind::scene);
   auto result = compiler.compile(doc);
   if (kind == Kind::template_file && result->roots.size() != 1)

@@ -72,7 +72,6 @@ struct BuildList {
 
 class ContentLibrary {
  public:
-  static constexpr int kMaxJsonDepth = 64;
   static constexpr int kMaxObjectDepth = 32;
   static constexpr int kMaxNesting = 16;  // templates within templates, pieces within pieces
 
@@ -101,8 +100,6 @@ class ContentLibrary {
   // has run; the runtime attaches and activates them.
   std::vector<std::shared_ptr<SceneObject>> build(const CompiledFile& file, Runtime& runtime, SceneObject* parent, int scene_slot);
 
-  // Reads a JSON file, refusing nesting deeper than kMaxJsonDepth. Throws ContentError.
-  static nlohmann::json read_json(const std::filesystem::path& path, const std::string& shown_as);
   // A name that may become part of a path: no "..", no leading "/", no backslashes.
   static bool safe_name(std::string_view name);
 

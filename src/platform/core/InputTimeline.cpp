@@ -5,12 +5,15 @@
 
 #include "platform/core/Clickable.h"
 #include "platform/core/ContentError.h"
-#include "platform/core/ContentLibrary.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Runtime.h"
 
 namespace qv {
 
 namespace {
+
+// Longer than any object path a scene can have; the log would otherwise repeat a huge text.
+constexpr size_t kMaxPathLength = 1024;
 
 Vec2 point(const nlohmann::json& j, const std::string& shown, const std::string& where) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
@@ -54,7 +57,7 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
       if (j["key"] != "back") throw ContentError(shown, where + "/key", "the only key is \"back\"");
       e.kind = TimelineEvent::Kind::key_back;
     } else if (j.contains("click")) {
-      if (!j["click"].is_string() || j["click"].get<std::string>().empty())
+      if (!j["click"].is_string() || j["click"].get<std::string>().empty() || j["click"].get<std::string>().size() > kMaxPathLength)
         throw ContentError(shown, where + "/click", "expected the path of a button");
       e.kind = TimelineEvent::Kind::click;
       e.path = j["click"].get<std::string>();
@@ -71,7 +74,7 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
 }
 
 InputTimeline InputTimeline::load(const std::string& file, const std::vector<std::string>& extra_kinds) {
-  return parse(ContentLibrary::read_json(file, file), file, extra_kinds);
+  return parse(read_json_file(file, file, json_limits::timeline), file, extra_kinds);
 }
 
 void TimelineInput::poll_input(Runtime& rt) {

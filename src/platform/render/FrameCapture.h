@@ -31,7 +31,9 @@ class FrameCapture {
   // The pixel at (x, y) counted from the top-left, as 0xRRGGBB.
   uint32_t pixel(int x, int y) const;
   SDL_Surface* surface() const { return surface_; }
-  // Writes the last capture as a PNG; false (with error()) when it cannot.
+  // The last capture as PNG bytes; nullopt (with error()) when it cannot be encoded.
+  std::optional<std::string> encode_png();
+  // Writes the last capture as a PNG, whole or not at all; false (with error()) when it cannot.
   bool save_png(const std::string& file);
 
  private:

@@ -1,11 +1,13 @@
 #include "platform/render/WindowMemory.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/ContentError.h"
+#include "platform/core/FileOutput.h"
+#include "platform/core/JsonFile.h"
 
 namespace qv {
 
@@ -23,15 +25,17 @@ WindowPlacement WindowMemory::load(const fs::path& file, std::string& message) {
   WindowPlacement p;
   std::error_code ec;
   if (!fs::exists(file, ec)) return p;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str(), nullptr, false);
   auto bad = [&](const std::string& what) {
     message = file.string() + ": " + what + "; using the default window size";
     return WindowPlacement{};
   };
-  if (doc.is_discarded()) return bad("not valid JSON");
+  nlohmann::json doc;
+  try {
+    doc = read_json_file(file, file.string(), json_limits::settings);
+  } catch (const ContentError& e) {
+    message = e.in_words() + "; using the default window size";
+    return WindowPlacement{};
+  }
   if (!doc.is_object()) return bad("expected an object {\"width\", \"height\", \"fullscreen\"}");
   for (const char* side : {"width", "height"}) {
     if (!doc.contains(side)) return bad(std::string("no \"") + side + "\"");
@@ -56,23 +60,9 @@ bool WindowMemory::save(const fs::path& file, const WindowPlacement& p, std::str
     message = "cannot make " + file.parent_path().string() + ": " + ec.message();
     return false;
   }
-  const fs::path tmp = file.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}}.dump(2) << "\n";
-    if (!out.flush()) {
-      message = "cannot write " + tmp.string();
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    message = "cannot replace " + file.string() + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  const std::string text =
+      nlohmann::json{{"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}}.dump(2) + "\n";
+  return write_file_whole(file, text, message);
 }
 
 }  // namespace qv

@@ -1,11 +1,12 @@
 #include "platform/services/HouseAdCatalog.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/ContentError.h"
+#include "platform/core/JsonFile.h"
 
 namespace qv {
 
@@ -27,14 +28,14 @@ bool safe_relative(const std::string& p) {
 
 HouseAdCatalog HouseAdCatalog::load(const std::filesystem::path& file, const std::filesystem::path& content_dir,
                                     DebugLog& log) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log.write("House ads: " + file.string() + " cannot be read; no house ads will be served");
+  std::string text;
+  try {
+    text = read_text_file(file, file.string(), json_limits::content);
+  } catch (const ContentError& e) {
+    log.write("House ads: " + e.in_words() + "; no house ads will be served");
     return {};
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return parse(buf.str(), file.string(), content_dir, log);
+  return parse(text, file.string(), content_dir, log);
 }
 
 HouseAdCatalog HouseAdCatalog::parse(std::string_view json_text, std::string_view file_label,
@@ -42,9 +43,9 @@ HouseAdCatalog HouseAdCatalog::parse(std::string_view json_text, std::string_vie
   const std::string label(file_label);
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(json_text);
-  } catch (const nlohmann::json::parse_error& e) {
-    log.write("House ads: " + label + " is not valid JSON (" + e.what() + "); no house ads will be served");
+    doc = parse_json_text(json_text, label, json_limits::content);
+  } catch (const ContentError& e) {
+    log.write("House ads: " + e.in_words() + "; no house ads will be served");
     return {};
   }
   if (!doc.is_array()) {

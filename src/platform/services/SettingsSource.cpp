@@ -7,27 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/ContentError.h"
+#include "platform/core/JsonFile.h"
 
 namespace qv {
 
 namespace {
-
-// Line and column of a byte offset, for a parse error that must not quote the file (it may hold
-// a key).
-std::string where_in(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 std::string type_name(const nlohmann::json& j) { return j.type_name(); }
 
@@ -69,20 +55,12 @@ void SettingsSource::load_file() {
     log_.write(where + " is not a regular file; ignoring it");
     return;
   }
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    log_.write(where + " cannot be read (" + std::strerror(errno) + "); ignoring it");
-    return;
-  }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  const std::string text = buf.str();
   try {
-    file_json_ = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    file_json_ = parse_json_text(read_text_file(file_, file_.string(), json_limits::settings), file_.string(),
+                                 json_limits::settings);
+  } catch (const ContentError& e) {
     file_json_ = nullptr;
-    log_.write(where + " is not valid JSON (error at " + where_in(text, e.byte ? e.byte - 1 : 0) +
-               "); ignoring the whole file");
+    log_.write("Settings: " + e.in_words() + "; ignoring the whole file");
     return;
   }
   if (!file_json_.is_object()) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -11,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ContentError.h"
+#include "platform/core/JsonFile.h"
 #include "platform/skeleton/SkeletonError.h"
 
 namespace qv {
@@ -19,70 +20,11 @@ namespace {
 
 using nlohmann::json;
 
-std::string pointer_escape(std::string_view key) {
-  std::string out;
-  for (const char ch : key) {
-    if (ch == '~') out += "~0";
-    else if (ch == '/') out += "~1";
-    else out += ch;
-  }
-  return out;
-}
-
-std::string at(const std::string& path, std::string_view key) { return path + "/" + pointer_escape(key); }
+std::string at(const std::string& path, std::string_view key) { return path + "/" + json_pointer_escape(key); }
 std::string at(const std::string& path, std::size_t index) { return path + "/" + std::to_string(index); }
 
 std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-// nlohmann keeps only the last of two equal keys in an object, which would silently drop a
-// designer's data; this parser callback refuses them and knows where it is for the message.
-class DuplicateKeyGuard {
- public:
-  explicit DuplicateKeyGuard(const std::string& file) : file_(file) {}
-
-  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start: frames_.push_back({true, child_segment(), {}, {}, 0}); break;
-      case json::parse_event_t::array_start: frames_.push_back({false, child_segment(), {}, {}, 0}); break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        break;
-      case json::parse_event_t::key: {
-        Frame& top = frames_.back();
-        top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second)
-          throw SkeletonError(file_, at(path(), top.key), "duplicate key " + in_quotes(top.key));
-        break;
-      }
-      case json::parse_event_t::value: child_segment(); break;
-    }
-    return true;
-  }
-
- private:
-  struct Frame {
-    bool object;
-    std::string segment;  // this container's place in its parent
-    std::set<std::string> keys;
-    std::string key;
-    std::size_t next_index;
-  };
-
-  std::string child_segment() {
-    if (frames_.empty()) return {};
-    Frame& top = frames_.back();
-    return top.object ? pointer_escape(top.key) : std::to_string(top.next_index++);
-  }
-  std::string path() const {
-    std::string p;
-    for (std::size_t i = 1; i < frames_.size(); ++i) p += "/" + frames_[i].segment;
-    return p;
-  }
-
-  const std::string& file_;
-  std::vector<Frame> frames_;
-};
 
 // Everything the file describes, gathered before a SkeletonData is made from it.
 struct Parsed {
@@ -509,34 +451,17 @@ class Parser {
   std::map<std::string, int, std::less<>> bone_index_, slot_index_;
 };
 
-// The library's messages start with its own "[json.exception.parse_error.101] " tag; what
-// follows says where and what ("parse error at line 3, column 5: ...").
-std::string parse_message(const json::exception& e) {
-  std::string m = e.what();
-  if (!m.empty() && m.front() == '[') {
-    const auto close = m.find("] ");
-    if (close != std::string::npos) m.erase(0, close + 2);
-  }
-  return "not valid JSON: " + m;
-}
-
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonReader::read_file(const std::filesystem::path& path,
                                                               std::string shown_name) {
   if (shown_name.empty()) shown_name = path.generic_string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw SkeletonError(shown_name, "", "no such file");
-  const auto bytes = std::filesystem::file_size(path, ec);
-  if (ec) throw SkeletonError(shown_name, "", "cannot read the file's size: " + ec.message());
-  if (bytes > kMaxFileBytes)
-    throw SkeletonError(shown_name, "", "file is " + std::to_string(bytes) + " bytes, more than the " +
-                                            std::to_string(kMaxFileBytes) + " a skeleton may have");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SkeletonError(shown_name, "", "cannot open the file");
-  std::string textual(static_cast<std::size_t>(bytes), '\0');
-  in.read(textual.data(), static_cast<std::streamsize>(bytes));
-  if (in.gcount() != static_cast<std::streamsize>(bytes)) throw SkeletonError(shown_name, "", "could not read the whole file");
+  std::string textual;
+  try {
+    textual = read_text_file(path, shown_name, json_limits::skeleton);
+  } catch (const ContentError& e) {
+    throw SkeletonError(e.file(), e.json_path(), e.problem());
+  }
   return read_text(textual, std::move(shown_name));
 }
 
@@ -544,9 +469,9 @@ std::shared_ptr<const SkeletonData> SkeletonReader::read_text(std::string_view j
                                                               std::string shown_name) {
   json root;
   try {
-    root = json::parse(json_text.begin(), json_text.end(), DuplicateKeyGuard(shown_name));
-  } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
-    throw SkeletonError(shown_name, "", parse_message(e));
+    root = parse_json_text(json_text, shown_name, json_limits::skeleton);
+  } catch (const ContentError& e) {
+    throw SkeletonError(e.file(), e.json_path(), e.problem());
   }
   Parsed parsed;
   try {

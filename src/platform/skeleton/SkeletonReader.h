@@ -44,7 +44,6 @@ namespace qv {
 
 class SkeletonReader {
  public:
-  static constexpr std::uintmax_t kMaxFileBytes = 8u * 1024u * 1024u;
   static constexpr int kFormatVersion = 1;
 
   static std::shared_ptr<const SkeletonData> read_file(const std::filesystem::path& path,

@@ -56,6 +56,12 @@ TEST_P(ContentErrors, NameTheFileThePathAndTheProblemAndBuildNothing) {
 
 const std::string kScene = "content/scenes/S.json";
 
+std::string repeated(const std::string& part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ContentErrors,
     ::testing::Values(
@@ -81,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BrokenTemplateNamesItsOwnFile", R"([{"template": "Broken"}])", kScene, "/objects/0/template", "content/templates/Broken.json: /objects/0/components/0/fields/number"},
         BadCase{"IncludeCycle", R"([{"include": "Loop"}])", kScene, "/objects/0/include", "includes itself"},
         BadCase{"PathTraversal", R"([{"include": "../../etc/passwd"}])", kScene, "/objects/0/include", "not a valid content name"},
-        BadCase{"TooDeep", std::string(80, '[') + std::string(80, ']'), kScene, "", "nested deeper"},
-        BadCase{"NotJson", "[{\"name\": ", kScene, "", "not valid JSON"}),
+        BadCase{"TooDeep", std::string(80, '[') + std::string(80, ']'), kScene, "/objects" + repeated("/0", 63), "nested deeper than 64 levels"},
+        BadCase{"NotJson", "[{\"name\": ", kScene, "/objects/0/name", "not valid JSON at line 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Content, FieldsOfEveryKindAreApplied) {

@@ -170,7 +170,7 @@ TEST_F(AnalyticsServiceTest, KeyNeverAppearsInLogReportOrOutbox) {
   // A broken settings file holding the key: its error message must not quote the file.
   test::write_file(settings_file, "{\"analytics\": {\"api_key\": \"" + key + "\"}, oops}");
   SettingsSource broken([](const std::string&) { return std::nullopt; }, settings_file, log_);
-  EXPECT_TRUE(test::log_has(log_, "is not valid JSON (error at line 1"));
+  EXPECT_TRUE(test::log_has(log_, "not valid JSON at line 1"));
   // The key as a number is reported without its value.
   test::write_file(settings_file, R"({"analytics": {"api_key": 1234567890}})");
   SettingsSource wrong([](const std::string&) { return std::nullopt; }, settings_file, log_);

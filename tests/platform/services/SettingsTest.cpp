@@ -85,7 +85,7 @@ TEST_F(SettingsTest, BadValuesNameTheirPlaceAndKeepTheDefault) {
            {R"({"ads": {"application_id": ""}})", {}, "an ad id must be 1 to 200 characters"},
            {"[1, 2]", {}, "the top level must be an object, found array"},
            {R"({"ads": "always"})", {}, "settings.json at /ads: expected an object, found string"},
-           {"{\n  \"ads\": {\n    \"fill\": always\n  }\n}", {}, "is not valid JSON (error at line 3, column 13)"}}) {
+           {"{\n  \"ads\": {\n    \"fill\": always\n  }\n}", {}, "settings.json at /ads/fill: not valid JSON at line 3, column 13"}}) {
     SCOPED_TRACE(c.message);
     log_.clear();
     std::filesystem::remove(file_);
@@ -135,7 +135,7 @@ TEST(HouseAdCatalogTest, BadEntriesAreNamedAndLeftOut) {
   EXPECT_TRUE(HouseAdCatalog::parse("{\"ads\": []}", "house_ads.json", {}, log).ads().empty());
   EXPECT_TRUE(test::log_has(log, "the top level must be a list of ads"));
   EXPECT_TRUE(HouseAdCatalog::load("/nonexistent/house_ads.json", {}, log).ads().empty());
-  EXPECT_TRUE(test::log_has(log, "/nonexistent/house_ads.json cannot be read"));
+  EXPECT_TRUE(test::log_has(log, "/nonexistent/house_ads.json: no such file"));
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ json& wave(json& d) { return d["animations"]["wave"]; }
 
 const std::vector<BadFile>& bad_files() {
   static const std::vector<BadFile> cases = {
-      {"not JSON", {}, R"({"version": 1, "bones": [)", "", "not valid JSON"},
-      {"number beyond a double", {}, R"({"version": 1, "bones": [{"name": "root", "rotation": 1e999}]})", "", "overflow"},
-      {"duplicate key", {}, R"({"version": 1, "bones": [{"name": "root", "name": "other"}]})", "/bones/0/name", "duplicate key 'name'"},
+      {"not JSON", {}, R"({"version": 1, "bones": [)", "/bones/0", "not valid JSON at line 1"},
+      {"number beyond a double", {}, R"({"version": 1, "bones": [{"name": "root", "rotation": 1e999}]})", "/bones/0/rotation", "too large for a double"},
+      {"duplicate key", {}, R"({"version": 1, "bones": [{"name": "root", "name": "other"}]})", "/bones/0/name", "duplicate key \"name\""},
       {"duplicate animation", {}, R"({"version": 1, "bones": [{"name": "root"}], "animations": {"a": {"duration": 1}, "a": {"duration": 2}}})",
-       "/animations/a", "duplicate key 'a'"},
+       "/animations/a", "duplicate key \"a\""},
       {"top level is an array", {}, "[]", "", "expected an object, found array"},
       {"no version", [](json& d) { d.erase("version"); }, nullptr, "", "missing key 'version'"},
       {"future version", [](json& d) { d["version"] = 2; }, nullptr, "/version", "unsupported version 2"},

@@ -76,7 +76,7 @@ TEST(RecipeReader, BrokenJsonAndMissingFilesNameTheFile) {
     ADD_FAILURE() << "read a missing file";
   } catch (const ContentError& e) {
     EXPECT_EQ(e.file(), "/nonexistent/quivorn/none.json");
-    EXPECT_NE(e.problem().find("cannot open"), std::string::npos);
+    EXPECT_NE(e.problem().find("no such file"), std::string::npos);
   }
 }
 
