@@ -15,6 +15,7 @@ struct AppOptions {
   std::string content_dir;  // empty: the content folder of the installation
   std::string store_path;   // empty: QUIVORN_STORE, then the user's data directory
   bool quiet = false;       // silences the debug log on stderr
+  bool verbose = false;     // the windowed game prints its log on stderr too
 };
 
 // The content folder (--content, else the installed or the build tree's one) and the rendered

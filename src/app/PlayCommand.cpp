@@ -4,6 +4,7 @@
 #include "app/AppOptions.h"
 #include "game/HeadlessSession.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/LogFile.h"
 #include "platform/render/GameWindow.h"
 #include "platform/store/StorePath.h"
 
@@ -12,11 +13,19 @@ namespace qv::app {
 int run_play(const AppOptions& options) {
   game::SessionOptions so;
   place_data(options, so);
-  so.echo_log = !options.quiet;
+  // A player's terminal stays quiet but for real errors; the whole log goes to a file.
+  so.echo_log = options.verbose && !options.quiet;
+  so.echo_errors = !options.quiet;
   so.store_file = default_store_path(options.store_path);
   so.for_player = true;
+  LogFile log_file;
+  if (const std::string problem = log_file.open(default_log_path()); !problem.empty() && !options.quiet)
+    std::fprintf(stderr, "quivorn: %s; this session keeps no log\n", problem.c_str());
   try {
     game::HeadlessSession session(std::move(so));
+    // Lines from the session's set-up first, then every line as it is written.
+    for (const LogLine& line : session.log().lines()) log_file.write(line.time, line.text);
+    session.log().set_sink([&log_file](const LogLine& line) { log_file.write(line.time, line.text); });
     Runtime& rt = session.runtime();
     const auto& scenes = session.content().build_list().scenes;
     if (scenes.empty()) {

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   AppOptions options;
   app.add_option("--content", options.content_dir, "Folder with the game's scenes, templates, art and sounds");
   app.add_option("--store", options.store_path, "Preference store file (default: $QUIVORN_STORE, then ~/.local/share/quivorn/prefs.sqlite; sim: a fresh store in memory)");
-  app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
+  app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr (the game: not even errors)");
+  app.add_flag("--verbose,-v", options.verbose, "The game: print the debug log on stderr as well as to its log file");
   // The program's own options may also follow a subcommand: `quivorn store list --store FILE`.
   // Set before the subcommands are made, which take it over.
   app.fallthrough();

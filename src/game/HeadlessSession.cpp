@@ -40,9 +40,10 @@ class CalendarFollower final : public EngineSystem {
 HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::time_point{kSessionEpoch}) {
   register_game_types(registry_);
   log_.set_echo(options.echo_log);
+  log_.set_echo_errors(options.echo_errors);
   content_ = std::make_unique<ContentLibrary>(registry_, options.content_dir, std::vector<std::filesystem::path>{options.generated_dir});
   if (options.store_file) {
-    prefs_ = SqliteStore::open(*options.store_file, [this](std::string_view line) { log_.write(line); });
+    prefs_ = SqliteStore::open(*options.store_file, [this](std::string_view line) { log_.error(line); });
   } else {
     prefs_ = std::make_unique<MemoryStore>();
   }

@@ -26,6 +26,8 @@ struct SessionOptions {
   std::filesystem::path generated_dir = QV_GENERATED_DIR;  // the clips the build rendered from recipes
   std::optional<std::filesystem::path> store_file;  // none: a fresh store in memory
   bool echo_log = true;
+  // Real errors (the store failing) reach stderr even when the log does not.
+  bool echo_errors = false;
   Vec2 screen{1920.0f, 1080.0f};
   std::optional<InputTimeline> timeline;
   // A player's session: the sound device, the calendar of this machine. Headless sessions

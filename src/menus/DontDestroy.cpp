@@ -16,13 +16,23 @@ void DontDestroy::on_create() {
   }
 }
 
+UiLayer* DontDestroy::front_canvas() const {
+  UiLayer* front = nullptr;
+  runtime().for_each_object([&](SceneObject& o) {
+    if (!o.active_in_hierarchy() || o.removal_pending() || o.parent()) return;
+    if (UiLayer* layer = o.get_component<UiLayer>(); layer && layer->enabled() && (!front || layer->order > front->order))
+      front = layer;
+  });
+  return front ? front : runtime().find_first<UiLayer>();
+}
+
 void DontDestroy::on_frame() {
   if (instance.get() != this) return;
   object().set_name(runtime().active_scene_name());
   if (!runtime().input().back_pressed()) return;
   for (SceneObject* alert : runtime().find_all_with_tag("Alert"))
     if (!alert->removal_pending()) return;
-  UiLayer* canvas = runtime().find_first<UiLayer>();
+  UiLayer* canvas = front_canvas();
   if (!canvas) {
     log("DontDestroy: no canvas in scene \"" + runtime().active_scene_name() + "\" to show the exit confirmation on");
     return;

@@ -5,6 +5,10 @@
 
 #include "platform/core/TypeRegistry.h"
 
+namespace qv {
+class UiLayer;
+}
+
 namespace qv::game {
 
 class DontDestroy : public Component {
@@ -19,10 +23,13 @@ class DontDestroy : public Component {
   // When created: becomes the kept instance, or removes its object when there is one already.
   void on_create() override;
   // Every frame: takes the active scene's name; on the back key, unless an object tagged
-  // "Alert" is shown, copies "ConfirmScreen" under the first canvas (scaled 0.4 in levels).
+  // "Alert" is shown, copies "ConfirmScreen" under the front-most canvas (scaled 0.4 in
+  // levels). The front-most, not merely the first: a canvas drawn over the confirmation (a
+  // level's pause button) would take presses meant for it.
   void on_frame() override;
 
  private:
+  UiLayer* front_canvas() const;
   static inline Ref<DontDestroy> instance;
 };
 

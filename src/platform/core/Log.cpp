@@ -20,10 +20,15 @@ std::string DebugLog::redact(std::string_view text) const {
   return out;
 }
 
-void DebugLog::write(std::string_view text) {
+void DebugLog::add(std::string_view text, bool is_error) {
   LogLine line{time_ ? *time_ : 0.0, redact(text)};
-  if (echo_) std::fprintf(stderr, "%s\n", line.text.c_str());
+  if (echo_ || (is_error && echo_errors_)) std::fprintf(stderr, "%s\n", line.text.c_str());
+  if (sink_) sink_(line);
   lines_.push_back(std::move(line));
 }
+
+void DebugLog::write(std::string_view text) { add(text, false); }
+
+void DebugLog::error(std::string_view text) { add(text, true); }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 // (so {0,0}-{1,1} with size {0,0} fills the parent). The object's local position moves the
 // pivot away from its anchored place, and its local scale grows the element and its children
 // about the pivot; both are in canvas units. Elements without a frame take their parent's.
+// A frame that fills the screen ignores all of that, its parents' places and scales included,
+// and covers the whole screen: the backdrop of a modal panel, however small the panel is drawn.
 
 #include "platform/core/TypeRegistry.h"
 
@@ -16,12 +18,14 @@ class UiFrame : public Component {
   Vec2 anchor_max{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{100.0f, 100.0f};
+  bool fill_screen = false;
 
   static void describe(TypeBuilder<UiFrame>& t) {
     t.field("anchor_min", &UiFrame::anchor_min)
         .field("anchor_max", &UiFrame::anchor_max)
         .field("pivot", &UiFrame::pivot)
-        .field("size", &UiFrame::size);
+        .field("size", &UiFrame::size)
+        .field("fill_screen", &UiFrame::fill_screen);
   }
 };
 

@@ -13,7 +13,8 @@ float UiLayer::scale_for(Vec2 screen) const {
   // Blending in log space keeps the scale between the two ratios for any match.
   const float lw = std::log(screen.x / reference_size.x);
   const float lh = std::log(screen.y / reference_size.y);
-  const float s = std::exp(lw + (lh - lw) * m);
+  float s = std::exp(lw + (lh - lw) * m);
+  if (safe_area) s = std::min({s, screen.x / reference_size.x, screen.y / reference_size.y});
   return std::isfinite(s) && s > 0.0f ? s : 1.0f;
 }
 

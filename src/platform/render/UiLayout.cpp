@@ -38,17 +38,26 @@ class Builder {
  public:
   Builder(std::vector<UiItem>& out) : out_(out) {}
 
-  void element(SceneObject& o, const UiLayer& layer, const Box& parent, const Mapping& map) {
+  // The layer being laid out: its canvas and its canvas-to-pixel mapping.
+  void begin_layer(const Box& canvas, const Mapping& map) {
+    canvas_ = canvas;
+    layer_map_ = map;
+  }
+
+  void element(SceneObject& o, const UiLayer& layer, const Box& parent_box, const Mapping& parent_map) {
     if (!o.active_in_hierarchy() || o.removal_pending()) return;
     const UiFrame* frame = live<UiFrame>(o);
+    const bool fills_screen = frame && frame->fill_screen;
+    const Box& parent = fills_screen ? canvas_ : parent_box;
+    const Mapping& map = fills_screen ? layer_map_ : parent_map;
     Vec2 amin{0, 0}, amax{1, 1}, pivot{0.5f, 0.5f}, size{0, 0};
-    if (frame) {
+    if (frame && !fills_screen) {
       amin = frame->anchor_min;
       amax = frame->anchor_max;
       pivot = frame->pivot;
       size = frame->size;
     }
-    const Vec2 offset = o.local_position();
+    const Vec2 offset = fills_screen ? Vec2{} : o.local_position();
     const float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
     const float ax0 = parent.x0 + finite_or(amin.x, 0) * pw, ax1 = parent.x0 + finite_or(amax.x, 0) * pw;
     const float ay0 = parent.y0 + finite_or(amin.y, 0) * ph, ay1 = parent.y0 + finite_or(amax.y, 0) * ph;
@@ -61,7 +70,7 @@ class Builder {
     box.y1 = box.y0 + h;
 
     // The element's own scale grows it and its children about its pivot.
-    const Vec2 ls = o.local_scale();
+    const Vec2 ls = fills_screen ? Vec2{1, 1} : o.local_scale();
     const Vec2 k{std::fabs(finite_or(ls.x, 1)), std::fabs(finite_or(ls.y, 1))};
     Mapping inner;
     inner.scale = {map.scale.x * k.x, map.scale.y * k.y};
@@ -83,6 +92,8 @@ class Builder {
 
  private:
   std::vector<UiItem>& out_;
+  Box canvas_{0, 0, 0, 0};
+  Mapping layer_map_;
 };
 
 }  // namespace
@@ -123,6 +134,7 @@ std::vector<UiItem> UiLayout::build(const Runtime& rt, Vec2 screen) {
     item.text = live<TextLabel>(root);
     item.button = live<PushButton>(root);
     items.push_back(item);
+    builder.begin_layer(canvas, map);
     for (const auto& child : root.children()) builder.element(*child, *layer, canvas, map);
   }
   return items;

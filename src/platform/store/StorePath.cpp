@@ -46,6 +46,11 @@ fs::path chosen_path(std::string_view flag_value) {
 
 }  // namespace
 
+fs::path default_log_path() {
+  if (fs::path xdg(env("XDG_STATE_HOME")); xdg.is_absolute()) return xdg / "quivorn" / "quivorn.log";
+  return home_folder() / ".local" / "state" / "quivorn" / "quivorn.log";
+}
+
 fs::path default_store_path(std::string_view flag_value) {
   const fs::path path = chosen_path(flag_value);
   if (path.has_parent_path()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Where the preference store lives on this machine.
+// Where the preference store and the game's log live on this machine.
 
 #include <filesystem>
 #include <string_view>
@@ -13,5 +13,9 @@ namespace qv {
 // Creates the containing folder; when that fails the path is still returned and opening the
 // store reports the problem.
 std::filesystem::path default_store_path(std::string_view flag_value);
+
+// The windowed game's log: $XDG_STATE_HOME/quivorn/quivorn.log (an absolute XDG_STATE_HOME
+// only), else ~/.local/state/quivorn/quivorn.log. The folder is made when the log opens.
+std::filesystem::path default_log_path();
 
 }  // namespace qv

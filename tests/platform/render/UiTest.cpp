@@ -29,21 +29,27 @@ json canvas(json children, json ref = {400, 200}) {
   return {{"name", "Canvas"}, {"components", {{{"type", "UiLayer"}, {"fields", {{"reference_size", ref}}}}}}, {"children", children}};
 }
 
-TEST(UiLayer, ScaleFollowsTheScreenByTheMatchFactor) {
+TEST(UiLayer, ScaleFollowsTheScreenByTheMatchFactorWithinTheSafeArea) {
   struct Case {
     Vec2 screen;
     float match;
+    bool safe_area;
     float scale;
   };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {{1920, 1080}, 0.5f, 1.0f}, {{960, 540}, 0.5f, 0.5f},   {{3840, 1080}, 0.0f, 2.0f},
-      {{3840, 1080}, 1.0f, 1.0f}, {{3840, 1080}, 0.5f, 1.41421f}, {{0, 0}, 0.5f, 1.0f},
-      {{3840, 1080}, std::numeric_limits<float>::quiet_NaN(), 1.41421f},  // a bad match counts as 0.5
+      {{1920, 1080}, 0.5f, false, 1.0f}, {{960, 540}, 0.5f, false, 0.5f},   {{3840, 1080}, 0.0f, false, 2.0f},
+      {{3840, 1080}, 1.0f, false, 1.0f}, {{3840, 1080}, 0.5f, false, 1.41421f}, {{0, 0}, 0.5f, false, 1.0f},
+      {{3840, 1080}, nan, false, 1.41421f},  // a bad match counts as 0.5
+      // The safe area keeps the whole 1920x1080 reference on screen: the smaller fit wins.
+      {{3840, 1080}, 0.0f, true, 1.0f}, {{3840, 1080}, 0.5f, true, 1.0f}, {{1024, 768}, 0.5f, true, 1024.0f / 1920.0f},
+      {{1200, 400}, 0.0f, true, 400.0f / 1080.0f}, {{960, 540}, 0.5f, true, 0.5f}, {{1080, 1920}, 1.0f, true, 1080.0f / 1920.0f},
   };
   for (const Case& c : cases) {
     UiLayer layer;
     layer.match = c.match;
-    EXPECT_NEAR(layer.scale_for(c.screen), c.scale, 1e-4) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    layer.safe_area = c.safe_area;
+    EXPECT_NEAR(layer.scale_for(c.screen), c.scale, 1e-4) << c.screen.x << "x" << c.screen.y << " match " << c.match << " safe " << c.safe_area;
   }
 }
 
