@@ -104,3 +104,26 @@ def hedge(name, x, y, w, h):
     # Thorns on collision layer 2 that touch only layer 0: arrows rebound from them, the homing
     # missile (layer 1) flies through.
     return wall(name, x, y, w, h, color="#6fae4c", shape_fields={"layer": 2, "collides_with": [0]})
+
+
+def slab(name, x, y, length, angle, thick=0.4, sprite="art/wall.svg", greased=False, color=None):
+    """A stone slab turned `angle` degrees (counter-clockwise) about its centre: a slope that sends a
+    rebounding arrow off at a new angle. A greased one (no friction, no bounce) is a chute that a box
+    slides down (arrows still rebound from it: they bring their own bounce)."""
+    doc = wall(name, x, y, length, thick, sprite, color=color,
+               shape_fields={"restitution": 0, "friction": 0} if greased else None)
+    doc["rotation"] = angle
+    return doc
+
+
+def backdrop(sprite):
+    # A world's own background, drawn over the furniture's; the layout fits this one (see world_layout).
+    return {"name": "LevelBackground", "scale": [2.1, 2.1], "components": [
+        {"type": "SpriteVisual", "fields": {"sprite": sprite, "size": [10, 5.625], "sorting_order": -9}}]}
+
+
+def world_layout(number):
+    """The layout of a level that brings its own backdrop()."""
+    doc = layout(number)
+    doc["overrides"][0]["fields"]["BG"] = "/LevelBackground"
+    return doc

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Level31.json to Level37.json: the quarry, a world of stone slabs and blasting
+powder under a dusty evening sky (art/background_quarry.svg). Its new idea is the slab: a slope turned
+at an angle, which sends an arrow off in a new direction (and, greased, lets a box slide). The quarry's
+levels open with a slab alone in the open, then put it with boxes, hedges, barrels and door buttons.
+Each level's comment says what it asks of the player: the catch (what looks in the way of the obvious
+shot) and the discovery that gets round it, and how many arrows earn three stars.
+Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
+import json
+import os
+from levelkit import (CONTENT, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, box,
+                      button, hedge, slab, backdrop, world_layout)
+
+BACKGROUND = "art/background_quarry.svg"
+STONE = "#ecd2b2"  # the quarry's sandstone tint on the steel wall picture
+
+
+def rock(name, x, y, w, h):
+    return wall(name, x, y, w, h, color=STONE)
+
+
+def stone_slab(name, x, y, length, angle, greased=False):
+    return slab(name, x, y, length, angle, greased=greased, color=STONE)
+
+
+def back_wall():
+    # The quarry's own back wall at a 4:3 screen's right edge, just inside the frame's: rooms stay closed
+    # when the layout moves the frame's wall out on wider screens, and an arrow meets one wall, not two.
+    return rock("Back", 7.3, -0.5, 0.4, 8.0)
+
+
+def stars(fewest):
+    # Three stars for the fewest arrows, two for one more, one for two more (arrows left, out of five).
+    return (3 - fewest, 4 - fewest, 5 - fewest)
+
+
+def level(comment, max_enemy, fewest, objs):
+    return {"settings": {"comment": comment, "physics_step": 0.01},
+            "objects": [controller(max_enemy, *stars(fewest)), {"include": "LevelFurniture"}, backdrop(BACKGROUND)]
+                       + frame_walls() + heroes() + objs}
+
+
+levels = {
+ "Level31": level(
+     "A rest, and the quarry's first slab. One Grulk stands in the open; the other is in a room whose wall hides it from "
+     "every straight line and whose roof turns away every bank off the ceiling. The catch: the way in is the slot under the "
+     "roof, which a flat shot passes straight through. The discovery: the slab hanging in the room's far corner turns an "
+     "arrow through the slot down onto the Grulk. Two arrows earn three stars.",
+     2, 2, [
+         grulk("Grulk", 0.5, on_floor(0.95)),
+         rock("RoomWall", 3.6, -2.275, 0.5, 4.55), rock("RoomRoof", 5.5, 2.6, 4.3, 0.4), back_wall(),
+         stone_slab("Slope", 6.1, 1.7, 1.8, -32), grulk("Grulk2", 5.9, on_floor(0.95))]),
+ "Level32": level(
+     "A greased chute. A Grulk hides in a pit behind a fence, roofed against arrows; above it a stone chute runs down from a "
+     "high shelf where a heavy crate stands. The catch: no arrow reaches the pit. The discovery: an arrow into the crate "
+     "nudges it onto the chute, it slides down and drops into the pit. The Grulk in the open takes the other arrow. Two "
+     "arrows earn three stars.",
+     2, 2, [
+         grulk("Grulk", 0.8, on_floor(0.95)),
+         shelf("Ledge", -0.6, 2.2, 1.4), box("Box", -0.6, 2.85, density=4),
+         stone_slab("Chute", 2.0, 0.75, 3.9, -36, greased=True),
+         rock("Fence", 3.3, -2.6, 0.5, 3.9), rock("Roof", 5.6, 1.6, 4.0, 0.4), back_wall(),
+         grulk("Grulk2", 4.9, on_floor(0.95))]),
+ "Level33": level(
+     "A periscope. A Grulk stands in a long stone tube high on the right, open only at its left end, where a slab leans over "
+     "the opening; a second slab leans on the ground below it. The catch: every line from the bow into the tube hits its "
+     "floor or its roof first. The discovery: a flat shot along the ground strikes the low slab, climbs to the high one and "
+     "is turned along the tube. The Grulk on the perch takes the other arrow. Two arrows earn three stars.",
+     2, 2, [
+         shelf("Perch", -2.0, 0.8, 1.0), grulk("Grulk", -2.0, 1.475),
+         stone_slab("LowSlab", 1.0, -3.0, 1.0, 45), stone_slab("HighSlab", 1.0, 2.6, 1.0, 45),
+         shelf("Nook", 4.45, 1.8, 5.3), rock("NookRoof", 3.65, 3.65, 6.9, 0.4), back_wall(),
+         grulk("Grulk2", 5.6, 2.475)]),
+ "Level34": level(
+     "A hatch. A Grulk sits in a pit under a steel lid; a door button hangs face down under a beam in the open. The catch: "
+     "arrows bounce off the lid. The discovery: the button slides the lid aside, and an arrow banked off the ceiling dives "
+     "into the pit. The Grulk on the ground is the lure of the first shot. Three arrows earn three stars.",
+     2, 3, [
+         grulk("Grulk", -0.5, on_floor(0.95)),
+         rock("Beam", 0.0, 2.4, 2.0, 0.4), button("Button1", 0.0, 2.0, 180, "Hatch"),
+         rock("PitLeft", 2.5, -3.45, 0.4, 2.2), rock("PitRight", 6.0, -3.45, 0.4, 2.2),
+         {"template": "Door", "name": "Hatch", "position": [4.25, -2.15], "rotation": -90},
+         grulk("Grulk2", 4.25, on_floor(0.95))]),
+ "Level35": level(
+     "A rest among the branches. Two Grulks are shut in a room with a powder barrel; a second barrel stands on a ledge "
+     "outside, close enough to set the first one off, behind a tree. The catch: the tree's crown looks to hide the ledge. "
+     "The discovery: arrows fly through leaves, and one into the ledge's barrel blows up both. The Grulk in the open takes "
+     "the other arrow. Two arrows earn three stars.",
+     3, 2, [
+         wall("Trunk", 1.0, -2.54, 0.6, 4.02, color="#b07a4a"),
+         {"template": "Branch", "name": "Branch", "position": [1.2, -0.6], "rotation": 22},
+         {"template": "Branch", "name": "Branch2", "position": [0.8, -0.6], "rotation": -22, "scale": [-1, 1]},
+         grulk("Grulk", -2.2, on_floor(0.95)),
+         shelf("Ledge", 3.3, 0.2, 1.2), barrel("Barrel", 3.3, 0.9),
+         rock("Wall", 4.4, 0.0, 0.4, 9.1), rock("Roof", 5.85, -1.4, 2.9, 0.4),
+         barrel("Barrel2", 5.0, on_floor(1.0)),
+         grulk("Grulk2", 6.0, on_floor(0.95)), grulk("Grulk3", 6.7, on_floor(0.95))]),
+ "Level36": level(
+     "Thorns under a slab; auto-shoot is the easy way out. A Grulk stands in a thorn cage whose roof has a gap near its "
+     "left end; a slab hangs above the cage's right side. The catch: arrows rebound from thorns, and the gap is out of every "
+     "straight line and every ceiling bank. The discovery: an arrow into the slab is turned steeply down through the gap. "
+     "Or take the auto-shoot offer and the homing missile flies through the thorns. Two arrows earn three stars.",
+     2, 2, [
+         {"template": "AutoShootOffer", "name": "AutoShootOffer"},
+         shelf("Perch", -1.5, 1.0, 1.0), grulk("Grulk", -1.5, 1.675),
+         hedge("HedgeLeft", 2.6, -2.9, 0.3, 3.3), hedge("HedgeRoofLeft", 2.9, -1.4, 0.9, 0.3),
+         hedge("HedgeRoofRight", 5.675, -1.4, 2.55, 0.3), hedge("HedgeRight", 6.8, -2.9, 0.3, 3.3),
+         stone_slab("Slope", 5.2, 0.9, 1.6, -45),
+         grulk("Grulk2", 3.4, on_floor(0.95))]),
+ "Level37": level(
+     "Two doors, in order. The Grulk waits behind a door in a wall that reaches the ceiling; that door's button is in an "
+     "alcove in the wall, itself shut by a second door; the second door's button lies on the ground behind a curb. The "
+     "catch: the curb hides the ground button from every straight line, and the alcove's button is shut away. The "
+     "discovery: bank off the ceiling onto the ground button, shoot the alcove's button through its open door, then send a "
+     "low arrow over the curb through the last doorway. Three arrows earn three stars.",
+     1, 3, [
+         rock("Partition", 4.4, 1.6, 0.4, 6.3), {"template": "Door", "name": "DoorB", "position": [4.4, -3.05]},
+         rock("AlcoveRoof", 3.35, 2.6, 2.5, 0.3), rock("AlcoveFloor", 3.35, -0.75, 2.5, 0.3),
+         {"template": "Door", "name": "DoorA", "position": [2.25, 0.925]},
+         button("ButtonB", 4.0, 0.9, 90, "DoorB"),
+         rock("Curb", 1.3, -4.15, 0.3, 0.8), button("ButtonA", 1.85, -4.35, 0, "DoorA"),
+         back_wall(),
+         grulk("Grulk", 5.9, on_floor(0.95))]),
+}
+
+if __name__ == "__main__":
+    for name, doc in levels.items():
+        doc["objects"].append(world_layout(int(name[len("Level"):])))
+        with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
+            f.write(json.dumps(doc, indent=1) + "\n")
