@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 
 namespace qv::app {
 

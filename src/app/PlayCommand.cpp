@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/AppOptions.h"
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/LogFile.h"
 #include "platform/render/GameWindow.h"
@@ -22,7 +22,7 @@ int run_play(const AppOptions& options) {
   if (const std::string problem = log_file.open(default_log_path()); !problem.empty() && !options.quiet)
     std::fprintf(stderr, "quivorn: %s; this session keeps no log\n", problem.c_str());
   try {
-    game::HeadlessSession session(std::move(so));
+    game::GameSession session(std::move(so));
     // Lines from the session's set-up first, then every line as it is written.
     for (const LogLine& line : session.log().lines()) log_file.write(line.time, line.text);
     session.log().set_sink([&log_file](const LogLine& line) { log_file.write(line.time, line.text); });

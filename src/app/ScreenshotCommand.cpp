@@ -5,7 +5,7 @@
 
 #include "app/HeadlessArgs.h"
 #include "app/PresentationCommands.h"
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/HeadlessRun.h"
@@ -40,7 +40,7 @@ int run_screenshot(const ShotArgs& args, const AppOptions& options) {
   }
   try {
     if (!args.input.empty()) so.timeline = InputTimeline::load(args.input, {"ad"});
-    game::HeadlessSession session(std::move(so));
+    game::GameSession session(std::move(so));
     Runtime& rt = session.runtime();
     // The session may already carry the presentation systems; never add a second set.
     if (!rt.system<RenderSystem>()) install_render_systems(rt);

@@ -3,7 +3,7 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessArgs.h"
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "platform/core/FileOutput.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -41,7 +41,7 @@ int run_sim(const SimArgs& args, const AppOptions& options) {
   }
   try {
     if (!args.input.empty()) so.timeline = InputTimeline::load(args.input, {"ad"});
-    game::HeadlessSession session(std::move(so));
+    game::GameSession session(std::move(so));
     if (traced(args, "contacts"))
       if (auto* physics = session.runtime().system<PhysicsSystem>()) physics->set_trace_contacts(true);
     session.runtime().load_scene_now(args.scene);

@@ -7,7 +7,7 @@
 
 #include "app/AppOptions.h"
 #include "app/DataDirs.h"
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "app/PresentationCommands.h"
 #include "app/ServicesCommands.h"
 #include "platform/core/ContentError.h"
@@ -17,7 +17,7 @@ namespace qv::app {
 void place_data(const AppOptions& options, game::SessionOptions& so) {
   const DataDirs dirs = data_dirs();
   so.content_dir = options.content_dir.empty() ? dirs.content : std::filesystem::path(options.content_dir);
-  so.generated_dir = dirs.generated;
+  so.fallback_dirs = {dirs.generated};
 }
 
 }  // namespace qv::app

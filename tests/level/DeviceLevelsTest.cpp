@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "objects/ShakeBehavior.h"
 #include "platform/core/Camera.h"
@@ -22,13 +22,11 @@ TEST(DeviceLevels, EachDemoWinsItsLevelWithThreeStars) {
   test::TempContent settings;
   setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
   for (const std::string& level : kLevels) {
-    GameManager::_no_losstime = 0;
-    GameManager::_Levelname.clear();
     SessionOptions o;
     o.content_dir = kContent;
     o.echo_log = false;
     o.timeline = InputTimeline::load(kContent + "/scenes/" + level + ".demo.json", {"ad"});
-    HeadlessSession session(std::move(o));
+    GameSession session(std::move(o));
     Runtime& rt = session.runtime();
     rt.load_scene_now(level);
     run_for(rt, 18.0, 1.0 / 60.0);
@@ -54,13 +52,11 @@ TEST(DeviceLevels, TheSoundSwitchSilencesTheWholeLevelAndAPressClicksOnce) {
   test::TempContent settings;
   setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
   for (const char* sound : {"OFF", "ON"}) {
-    GameManager::_no_losstime = 0;
-    GameManager::_Levelname.clear();
     SessionOptions o;
     o.content_dir = kContent;
     o.echo_log = false;
     o.timeline = InputTimeline::load(kContent + "/scenes/Level6.demo.json", {"ad"});
-    HeadlessSession session(std::move(o));
+    GameSession session(std::move(o));
     session.prefs().set_text("SOUND", sound);
     session.prefs().set_text("MUSIC", "OFF");
     Runtime& rt = session.runtime();

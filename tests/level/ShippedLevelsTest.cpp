@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/store/PreferenceStore.h"
@@ -23,19 +23,17 @@ class ShippedLevel {
   explicit ShippedLevel(const std::optional<std::string>& input) {
     setenv("ANALYTICS_API_KEY", kKey, 1);
     setenv("XDG_CONFIG_HOME", settings_.dir().c_str(), 1);
-    GameManager::_no_losstime = 0;
-    GameManager::_Levelname.clear();
     SessionOptions o;
     o.content_dir = kContent;
     o.echo_log = false;
     if (input) o.timeline = InputTimeline::load(*input, {"ad"});
-    session_ = std::make_unique<HeadlessSession>(std::move(o));
+    session_ = std::make_unique<GameSession>(std::move(o));
   }
   ~ShippedLevel() {
     unsetenv("ANALYTICS_API_KEY");
     unsetenv("XDG_CONFIG_HOME");
   }
-  HeadlessSession& session() { return *session_; }
+  GameSession& session() { return *session_; }
   nlohmann::json play(const std::string& scene, double until) {
     session_->runtime().load_scene_now(scene);
     run_for(session_->runtime(), until, 1.0 / 60.0);
@@ -44,7 +42,7 @@ class ShippedLevel {
 
  private:
   test::TempContent settings_;
-  std::unique_ptr<HeadlessSession> session_;
+  std::unique_ptr<GameSession> session_;
 };
 
 std::vector<nlohmann::json> calls_named(const nlohmann::json& report, const std::string& name) {

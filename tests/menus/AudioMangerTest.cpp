@@ -67,14 +67,14 @@ TEST(AudioManger, EachKeyPlaysItsClipOnItsSpeaker) {
 TEST(AudioManger, OnlyTheExactSwitchOnLetsAnySoundPlay) {
   struct Switch {
     const char* name;
-    std::function<void(MemoryStore&)> set;
+    std::function<void(PreferenceStore&)> set;
   };
   const Switch switches[] = {
-      {"never written", [](MemoryStore&) {}},
-      {"OFF", [](MemoryStore& s) { s.set_text("SOUND", "OFF"); }},
-      {"lower case on", [](MemoryStore& s) { s.set_text("SOUND", "on"); }},
-      {"ON with a space", [](MemoryStore& s) { s.set_text("SOUND", "ON "); }},
-      {"a number", [](MemoryStore& s) { s.set_int("SOUND", 1); }},
+      {"never written", [](PreferenceStore&) {}},
+      {"OFF", [](PreferenceStore& s) { s.set_text("SOUND", "OFF"); }},
+      {"lower case on", [](PreferenceStore& s) { s.set_text("SOUND", "on"); }},
+      {"ON with a space", [](PreferenceStore& s) { s.set_text("SOUND", "ON "); }},
+      {"a number", [](PreferenceStore& s) { s.set_int("SOUND", 1); }},
   };
   for (const auto& sw : switches) {
     SCOPED_TRACE(sw.name);

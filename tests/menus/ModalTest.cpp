@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/store/PreferenceStore.h"
@@ -26,8 +26,6 @@ TEST(Modal, AfterTheBackKeyInALevelAPressAnywhereFiresNothing) {
   test::TempContent settings;
   setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
   for (const Vec2 screen : {Vec2{1920, 1080}, Vec2{1024, 768}, Vec2{2400, 1080}}) {
-    GameManager::_no_losstime = 0;
-    GameManager::_Levelname.clear();
     const float w = screen.x, h = screen.y;
     // Centre, the four corners (the pause button stands top right), the hero's side, the edges.
     const std::vector<Press> presses = {
@@ -47,7 +45,7 @@ TEST(Modal, AfterTheBackKeyInALevelAPressAnywhereFiresNothing) {
     o.echo_log = false;
     o.screen = screen;
     o.timeline = InputTimeline::parse(nlohmann::json{{"events", events}}, "modal test", {"ad"});
-    HeadlessSession session(std::move(o));
+    GameSession session(std::move(o));
     session.prefs().set_int("Level1", 3);  // Level2 is open on the map
     Runtime& rt = session.runtime();
     rt.load_scene_now("index");

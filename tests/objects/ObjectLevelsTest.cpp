@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
 #include "support/TempContent.h"
@@ -25,14 +25,12 @@ class ObjectLevel {
     std::filesystem::copy(kContent, content_.dir(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     // The shipped build list may not have these levels yet; the copy's list is just this one.
     content_.write("build.json", R"({"scenes": ["index", ")" + level + R"("]})");
-    GameManager::_no_losstime = 0;
-    GameManager::_Levelname.clear();
     SessionOptions o;
     o.content_dir = content_.dir();
     o.echo_log = false;
     o.screen = screen;
     o.timeline = InputTimeline::load((kContent / "scenes" / (level + ".demo.json")).string(), {"ad"});
-    session_ = std::make_unique<HeadlessSession>(std::move(o));
+    session_ = std::make_unique<GameSession>(std::move(o));
     session_->runtime().load_scene_now(level);
   }
   ~ObjectLevel() { unsetenv("XDG_CONFIG_HOME"); }
@@ -44,7 +42,7 @@ class ObjectLevel {
  private:
   test::TempContent settings_;
   test::TempContent content_;
-  std::unique_ptr<HeadlessSession> session_;
+  std::unique_ptr<GameSession> session_;
 };
 
 TEST(ObjectLevels, EachDemoWinsItsLevelWithThreeStars) {

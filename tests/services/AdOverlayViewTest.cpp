@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/render/TextLabel.h"
@@ -17,7 +17,7 @@ TEST(AdOverlayView, TheAdOnScreenIsDrawnOverTheSceneUntilItIsClosed) {
   so.timeline = InputTimeline::parse(nlohmann::json::parse(R"({"events": [
       {"t": 2, "click": "Canvas/FreeLaddoos"}, {"t": 4, "ad": "watch"}, {"t": 5, "ad": "close"}]})"),
                                      "test", {"ad"});
-  HeadlessSession session(std::move(so));
+  GameSession session(std::move(so));
   Runtime& rt = session.runtime();
   rt.load_scene_now("MainLevel");
   run_for(rt, 3.0, 1.0 / 60.0);

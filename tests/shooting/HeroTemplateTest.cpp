@@ -18,7 +18,7 @@ TEST(HeroTemplates, EveryHeroBuildsWithHisOwnColoursAndAims) {
   game::SessionOptions so;
   so.content_dir = shipped_content();
   so.echo_log = false;
-  game::HeadlessSession session(so);
+  game::GameSession session(std::move(so));
   Runtime& rt = session.runtime();
   install_skeleton_system(rt);
   rt.load_scene_now("Demo");

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Runtime.h"
@@ -95,12 +95,10 @@ class ShootingScene {
     game::SessionOptions so;
     so.content_dir = content.dir();
     so.echo_log = false;
-    session = std::make_unique<game::HeadlessSession>(so);
+    session = std::make_unique<game::GameSession>(std::move(so));
     auto h = std::make_unique<Hands>();
     hands = h.get();
     rt().add_system(std::move(h));
-    install_skeleton_system(rt());
-    game::QVNBeginnerView::canAIM = false;
     rt().load_scene_now("Test");
   }
 
@@ -151,7 +149,7 @@ class ShootingScene {
 
   static constexpr double kDt = 0.02;
   TempContent content;
-  std::unique_ptr<game::HeadlessSession> session;
+  std::unique_ptr<game::GameSession> session;
   Hands* hands = nullptr;
 };
 

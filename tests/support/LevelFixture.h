@@ -1,8 +1,8 @@
 #pragma once
 // A small level scene for tests of the level controller, its windows and the service fronts:
 // the controller and its rating, a HUD, the win and lose windows, the skip button, the loading
-// panel, the ads front and the reminder and analytics components, on a runtime with the whole
-// type table, silent audio, a store in memory, a hand-driven calendar and the service fronts
+// panel, the ads front and the reminder and analytics components, in a game session
+// with silent audio, a store in memory, a hand-driven calendar and the service fronts
 // (ads that always fill after `load_delay` s, analytics with a test key).
 
 #include <gtest/gtest.h>
@@ -13,15 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
-#include "platform/physics/PhysicsSetup.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/render/TextLabel.h"
-#include "platform/store/MemoryStore.h"
 #include "services/AdsFrontSystem.h"
 #include "services/AnalyticsFrontSystem.h"
 #include "services/NotificationsFrontSystem.h"
@@ -88,34 +85,33 @@ class LevelFixture {
  public:
   static constexpr double kFrame = 0.02;
 
-  explicit LevelFixture(const std::vector<std::pair<std::string, std::string>>& scenes, FixtureOptions o = {})
-      : clock_(WallClock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}}) {
+  explicit LevelFixture(const std::vector<std::pair<std::string, std::string>>& scenes, FixtureOptions o = {}) {
     content_.scenes(scenes);
-    game::register_game_types(registry_);
-    log_.set_echo(false);
-    lib_ = std::make_unique<ContentLibrary>(
-        registry_, content_.dir(), std::vector<std::filesystem::path>{std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR});
-    rt_ = std::make_unique<Runtime>(*lib_, log_);
-    rt_->set_prefs(&prefs_);
-    rt_->set_wall_clock(&clock_);
-    game::install_engine_systems(*rt_, false);
+    game::SessionOptions so;
+    so.content_dir = content_.dir();
+    so.fallback_dirs = {std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR};
+    so.echo_log = false;
+    so.calendar_start = WallClock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}};
+    so.calendar_follows_run = false;
     game::ServiceFrontsConfig config;
     config.ads.fill = o.fill;
     config.ads.load_delay = o.load_delay;
     config.ads.reward_amount = o.reward_amount;
     config.ads.reward_type = o.reward_type;
-    config.house_ads = HouseAdCatalog::parse(kHouseAds, "test ads", {}, log_);
+    DebugLog catalog_log;  // the catalog is this file's constant: nothing to report
+    catalog_log.set_echo(false);
+    config.house_ads = HouseAdCatalog::parse(kHouseAds, "test ads", {}, catalog_log);
     config.analytics_key = kTestAnalyticsKey;
-    config.clock = &clock_;
-    game::install_service_fronts(*rt_, std::move(config));
-    game::GameManager::_no_losstime = 0;
-    game::GameManager::_Levelname.clear();
+    so.services = std::move(config);
+    session_ = std::make_unique<game::GameSession>(std::move(so));
+    rt_ = &session_->runtime();
+    log_ = &session_->log();
   }
 
   Runtime& rt() { return *rt_; }
-  DebugLog& log() { return log_; }
-  MemoryStore& prefs() { return prefs_; }
-  ManualClock& clock() { return clock_; }
+  DebugLog& log() { return *log_; }
+  PreferenceStore& prefs() { return session_->prefs(); }
+  ManualClock& clock() { return session_->clock(); }
   game::GameManager& gm() {
     game::GameManager* gm = game::GameManager::m_instance.get();
     EXPECT_NE(gm, nullptr) << "no level controller";
@@ -147,13 +143,13 @@ class LevelFixture {
     return l ? l->text : "<no label at " + path + ">";
   }
   bool logged(const std::string& line) const {
-    for (const auto& l : log_.lines())
+    for (const auto& l : log_->lines())
       if (l.text == line) return true;
     return false;
   }
   int count_logged(const std::string& line) const {
     int n = 0;
-    for (const auto& l : log_.lines()) n += l.text == line;
+    for (const auto& l : log_->lines()) n += l.text == line;
     return n;
   }
   // Entries of the ads history with this "what", e.g. "show" or "load".
@@ -187,12 +183,9 @@ class LevelFixture {
   }
 
   TempContent content_;
-  TypeRegistry registry_;
-  DebugLog log_;
-  MemoryStore prefs_;
-  ManualClock clock_;
-  std::unique_ptr<ContentLibrary> lib_;
-  std::unique_ptr<Runtime> rt_;
+  std::unique_ptr<game::GameSession> session_;
+  Runtime* rt_ = nullptr;
+  DebugLog* log_ = nullptr;
 };
 
 }  // namespace qv::test

@@ -1,8 +1,8 @@
 #pragma once
 // Menus, map and shop scenes for tests: scenes written as strings into a temp content folder,
-// with the shipped "Loading Screen" and "ConfirmScreen" templates (or the test's own), on a
-// runtime with the whole type table, UI, silent audio that records every play, a store in
-// memory and the service fronts (analytics with a test key, so its calls are recorded).
+// with the shipped "Loading Screen" and "ConfirmScreen" templates (or the test's own), in a
+// game session with silent audio that records every play, a store in memory and the service
+// fronts (analytics with a test key, so its calls are recorded).
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "game/GameSession.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
-#include "platform/physics/PhysicsSetup.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/render/PushButton.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiPicture.h"
-#include "platform/store/MemoryStore.h"
 #include "services/AnalyticsFrontSystem.h"
 #include "services/ServiceFronts.h"
 #include "support/TempContent.h"
@@ -79,18 +76,18 @@ class MenuFixture {
       content_.write(std::string("pieces/") + piece + ".json", menu_shipped_text(std::string("pieces/") + piece + ".json"));
     for (const auto& [name, text] : templates) content_.write("templates/" + name + ".json", text);
     content_.scenes(scenes);
-    game::register_game_types(registry_);
-    log_.set_echo(false);
-    lib_ = std::make_unique<ContentLibrary>(
-        registry_, content_.dir(), std::vector<std::filesystem::path>{std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR});
-    rt_ = std::make_unique<Runtime>(*lib_, log_);
-    rt_->set_prefs(&prefs_);
-    rt_->set_wall_clock(&clock_);
-    game::install_engine_systems(*rt_, false);
+    game::SessionOptions so;
+    so.content_dir = content_.dir();
+    so.fallback_dirs = {std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR};
+    so.echo_log = false;
+    so.calendar_start = WallClock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}};
+    so.calendar_follows_run = false;
     game::ServiceFrontsConfig config;
     config.analytics_key = "QV7TESTKEY0123456789";
-    config.clock = &clock_;
-    game::install_service_fronts(*rt_, std::move(config));
+    so.services = std::move(config);
+    session_ = std::make_unique<game::GameSession>(std::move(so));
+    rt_ = &session_->runtime();
+    log_ = &session_->log();
     auto back = std::make_unique<BackKeyPresser>();
     back_ = back.get();
     rt_->add_system(std::move(back));
@@ -103,8 +100,8 @@ class MenuFixture {
   }
 
   Runtime& rt() { return *rt_; }
-  DebugLog& log() { return log_; }
-  MemoryStore& prefs() { return prefs_; }
+  DebugLog& log() { return *log_; }
+  PreferenceStore& prefs() { return session_->prefs(); }
 
   // Loads the scene and runs one frame, so every component has started.
   void load(const std::string& scene) {
@@ -165,7 +162,7 @@ class MenuFixture {
   }
   int lines(const std::string& text) const {
     int n = 0;
-    for (const auto& l : log_.lines()) n += l.text == text ? 1 : 0;
+    for (const auto& l : log_->lines()) n += l.text == text ? 1 : 0;
     return n;
   }
   std::vector<nlohmann::json> analytics_calls() const {
@@ -177,12 +174,9 @@ class MenuFixture {
 
  private:
   TempContent content_;
-  TypeRegistry registry_;
-  DebugLog log_;
-  MemoryStore prefs_;
-  ManualClock clock_{WallClock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}}};
-  std::unique_ptr<ContentLibrary> lib_;
-  std::unique_ptr<Runtime> rt_;
+  std::unique_ptr<game::GameSession> session_;
+  Runtime* rt_ = nullptr;
+  DebugLog* log_ = nullptr;
   BackKeyPresser* back_ = nullptr;
 };
 

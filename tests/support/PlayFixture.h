@@ -1,7 +1,7 @@
 #pragma once
 // A small level to play in a test: scenes written as strings into a temp content folder, with
-// the game's shipped templates and pieces copied in by name, on a runtime with the whole type
-// table, real physics, the animation systems and silent audio that records every play.
+// the game's shipped templates and pieces copied in by name, in a game session with real
+// physics, the animation systems and silent audio that records every play.
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
-#include "platform/physics/PhysicsSetup.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/store/MemoryStore.h"
+#include "platform/store/PreferenceStore.h"
 #include "support/TempContent.h"
 
 namespace qv::test {
@@ -55,26 +52,24 @@ class PlayFixture {
     for (const auto& name : shipped) content_.write("templates/" + name + ".json", shipped_text("templates/" + name + ".json"));
     content_.write("pieces/SoundPlayer.json", shipped_text("pieces/SoundPlayer.json"));
     content_.scenes(scenes);
-    game::register_game_types(registry_);
-    register_physics_types(registry_);
-    log_.set_echo(false);
-    lib_ = std::make_unique<ContentLibrary>(
-        registry_, content_.dir(), std::vector<std::filesystem::path>{std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR});
-    rt_ = std::make_unique<Runtime>(*lib_, log_);
-    rt_->set_prefs(&prefs_);
-    game::install_engine_systems(*rt_, false);
-    prefs_.set_text("SOUND", "ON");
-    game::GameManager::_no_losstime = 0;
-    game::GameManager::_Levelname.clear();
+    game::SessionOptions so;
+    so.content_dir = content_.dir();
+    so.fallback_dirs = {std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR};
+    so.echo_log = false;
+    so.services = game::ServiceFrontsConfig{};  // no ads, reminders or analytics set up
+    session_ = std::make_unique<game::GameSession>(std::move(so));
+    rt_ = &session_->runtime();
+    log_ = &session_->log();
+    session_->prefs().set_text("SOUND", "ON");
   }
 
   // A file of the test's own, e.g. a template, before the first load that needs it.
   void write(const std::string& relative, const std::string& text) { content_.write(relative, text); }
   // Test-only component types may be added before the first load.
-  TypeRegistry& registry() { return registry_; }
+  TypeRegistry& registry() { return session_->registry(); }
   Runtime& rt() { return *rt_; }
-  DebugLog& log() { return log_; }
-  MemoryStore& prefs() { return prefs_; }
+  DebugLog& log() { return *log_; }
+  PreferenceStore& prefs() { return session_->prefs(); }
 
   // Loads the scene and opens play: the level controller, when there is one, lets the player
   // shoot as the countdown would.
@@ -122,7 +117,7 @@ class PlayFixture {
   // Log lines starting with `prefix`.
   int lines(const std::string& prefix) const {
     int n = 0;
-    for (const auto& l : log_.lines()) n += l.text.rfind(prefix, 0) == 0 ? 1 : 0;
+    for (const auto& l : log_->lines()) n += l.text.rfind(prefix, 0) == 0 ? 1 : 0;
     return n;
   }
   // Objects (active or not) whose name is `name`.
@@ -134,11 +129,9 @@ class PlayFixture {
 
  private:
   TempContent content_;
-  TypeRegistry registry_;
-  DebugLog log_;
-  MemoryStore prefs_;
-  std::unique_ptr<ContentLibrary> lib_;
-  std::unique_ptr<Runtime> rt_;
+  std::unique_ptr<game::GameSession> session_;
+  Runtime* rt_ = nullptr;
+  DebugLog* log_ = nullptr;
 };
 
 }  // namespace qv::test

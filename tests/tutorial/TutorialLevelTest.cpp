@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/store/PreferenceStore.h"
@@ -30,14 +30,12 @@ struct LessonRun {
 
 LessonRun play_level1(const std::filesystem::path& store, const std::string& input) {
   setenv("XDG_CONFIG_HOME", store.parent_path().c_str(), 1);
-  game::GameManager::_no_losstime = 0;
-  game::GameManager::_Levelname.clear();
   game::SessionOptions o;
   o.content_dir = kContent;
   o.store_file = store;
   o.echo_log = false;
   o.timeline = InputTimeline::load(input, {"ad"});
-  game::HeadlessSession session(std::move(o));
+  game::GameSession session(std::move(o));
   Runtime& rt = session.runtime();
   rt.load_scene_now("Level1");
   LessonRun r;

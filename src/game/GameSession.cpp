@@ -1,4 +1,4 @@
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -13,35 +13,42 @@
 #include "platform/skeleton/SkeletonSystem.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "level/GameManager.h"
 #include "level/LevelReport.h"
 #include "services/ServiceFronts.h"
+#include "shooting/QVNBeginnerView.h"
 
 namespace qv::game {
 
 namespace {
-// A fixed calendar start, so reports that mention dates are the same on every run.
-constexpr auto kSessionEpoch = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
-
 // Moves the session's calendar along with the run, so "five days from now" means the same in
 // every run of the same timeline.
 class CalendarFollower final : public EngineSystem {
  public:
-  explicit CalendarFollower(ManualClock& clock) : clock_(clock) {}
+  CalendarFollower(ManualClock& clock, WallClock::time_point start) : clock_(clock), start_(start) {}
   void poll_input(Runtime& rt) override {
-    clock_.set(WallClock::time_point{kSessionEpoch} +
+    clock_.set(start_ +
                std::chrono::duration_cast<WallClock::time_point::duration>(std::chrono::duration<double>(rt.unscaled_time())));
   }
 
  private:
   ManualClock& clock_;
+  WallClock::time_point start_;
 };
 }  // namespace
 
-HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::time_point{kSessionEpoch}) {
+void reset_class_wide_state() {
+  GameManager::_no_losstime = 0;
+  GameManager::_Levelname.clear();
+  QVNBeginnerView::canAIM = false;
+}
+
+GameSession::GameSession(SessionOptions options) : clock_(options.calendar_start) {
+  reset_class_wide_state();
   register_game_types(registry_);
   log_.set_echo(options.echo_log);
   log_.set_echo_errors(options.echo_errors);
-  content_ = std::make_unique<ContentLibrary>(registry_, options.content_dir, std::vector<std::filesystem::path>{options.generated_dir});
+  content_ = std::make_unique<ContentLibrary>(registry_, options.content_dir, options.fallback_dirs);
   if (options.store_file) {
     prefs_ = SqliteStore::open(*options.store_file, [this](std::string_view line) { log_.error(line); });
   } else {
@@ -53,7 +60,7 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
     runtime_->set_wall_clock(&system_clock_);
   } else {
     runtime_->set_wall_clock(&clock_);
-    runtime_->add_system(std::make_unique<CalendarFollower>(clock_));
+    if (options.calendar_follows_run) runtime_->add_system(std::make_unique<CalendarFollower>(clock_, options.calendar_start));
   }
   runtime_->set_screen_size(options.screen);
   if (options.timeline) {
@@ -68,9 +75,12 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
   // After the timeline, so the UI routes the pointer presses the timeline made this frame.
   install_engine_systems(*runtime_, options.for_player);
   auto* sqlite = dynamic_cast<SqliteStore*>(prefs_.get());
-  auto fronts = service_fronts_from_settings(options.content_dir, log_,
-                                             options.for_player ? static_cast<WallClock&>(system_clock_) : clock_,
-                                             sqlite ? sqlite->handle() : nullptr);
+  WallClock& calendar = options.for_player ? static_cast<WallClock&>(system_clock_) : clock_;
+  ServiceFrontsConfig fronts = options.services
+                                   ? std::move(*options.services)
+                                   : service_fronts_from_settings(options.content_dir, log_, calendar, sqlite ? sqlite->handle() : nullptr);
+  if (!fronts.clock) fronts.clock = &calendar;
+  if (!fronts.db && sqlite) fronts.db = sqlite->handle();
   if (options.for_player) {
     // A player sees a reminder that fell due while the game was closed on the desktop, or as
     // one line on stderr where no notification service answers.
@@ -80,9 +90,9 @@ HeadlessSession::HeadlessSession(SessionOptions options) : clock_(WallClock::tim
   install_service_fronts(*runtime_, std::move(fronts), timeline_);
 }
 
-HeadlessSession::~HeadlessSession() = default;
+GameSession::~GameSession() = default;
 
-nlohmann::json HeadlessSession::report() const {
+nlohmann::json GameSession::report() const {
   nlohmann::json out = build_report(*runtime_);
   out["store"] = prefs_->to_json();
   out["level"] = level_report(*runtime_);
