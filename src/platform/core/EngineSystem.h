@@ -27,6 +27,10 @@ class EngineSystem {
   virtual void draw(Runtime&) {}
   // Adds this system's section to the headless report.
   virtual void report(const Runtime&, nlohmann::json& /*out*/) const {}
+  // Adds what this system knows of one object to the object's entry in the headless report
+  // (its "path", "tag", "active" and "position" are there already). Called for every object,
+  // in the report's order, before report(); must not change the scene.
+  virtual void report_object(const Runtime&, const SceneObject&, nlohmann::json& /*entry*/) const {}
 };
 
 }  // namespace qv

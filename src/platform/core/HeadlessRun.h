@@ -11,7 +11,8 @@ class Runtime;
 // Runs frames of `frame_dt` until `until` seconds (unscaled) have passed since the start.
 void run_for(Runtime& rt, double until, double frame_dt);
 
-// "scene", "time", "frames", "log", "objects", and each system's own sections. The caller adds
+// "scene", "time", "frames", "log", "objects" (each with what every system adds through
+// report_object), and each system's own sections. The caller adds
 // sections the runtime does not own (the store).
 nlohmann::json build_report(const Runtime& rt);
 

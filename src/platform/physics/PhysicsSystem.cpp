@@ -923,23 +923,14 @@ void PhysicsSystem::late_frame(Runtime&) {
   impl_->compact();
 }
 
-void PhysicsSystem::report(const Runtime& rt, nlohmann::json& out) const {
-  if (out.contains("objects") && out["objects"].is_array()) {
-    // Paths may repeat; both walks visit objects in the same order, so the n-th object at a path
-    // gets the n-th velocity found there.
-    std::map<std::string, std::deque<Vec2>> velocities;
-    rt.for_each_object([&](SceneObject& o) {
-      if (const auto* pb = o.get_component<PhysicsBody>()) velocities[o.path()].push_back(pb->velocity());
-    });
-    for (auto& entry : out["objects"]) {
-      if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string()) continue;
-      auto it = velocities.find(entry["path"].get<std::string>());
-      if (it == velocities.end() || it->second.empty()) continue;
-      const Vec2 v = it->second.front();
-      it->second.pop_front();
-      entry["velocity"] = {v.x, v.y};
-    }
+void PhysicsSystem::report_object(const Runtime&, const SceneObject& o, nlohmann::json& entry) const {
+  if (const auto* pb = o.get_component<PhysicsBody>()) {
+    const Vec2 v = pb->velocity();
+    entry["velocity"] = {v.x, v.y};
   }
+}
+
+void PhysicsSystem::report(const Runtime&, nlohmann::json& out) const {
   if (impl_->tracing) {
     out["contacts"] = impl_->trace;
     if (impl_->trace_dropped > 0) out["contacts_dropped"] = impl_->trace_dropped;

@@ -66,9 +66,10 @@ class PhysicsSystem final : public EngineSystem {
   void physics_step(Runtime& rt, double dt) override;
   // Delivers ends caused since the last step (hidden objects, disabled colliders).
   void late_frame(Runtime& rt) override;
-  // Adds "velocity" to each entry of out["objects"] that carries a PhysicsBody, and the
-  // "contacts" section when tracing.
+  // The "contacts" section, when tracing.
   void report(const Runtime& rt, nlohmann::json& out) const override;
+  // "velocity": the object's (first) body's.
+  void report_object(const Runtime& rt, const SceneObject& o, nlohmann::json& entry) const override;
 
   Vec2 gravity() const;
   void set_gravity(Vec2 g);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Clickable.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/BurstEmitter.h"
@@ -339,6 +340,17 @@ void RenderSystem::draw_ui(const Runtime& rt, Frame& f) {
         ++stats_.texts;
       }
     }
+  }
+}
+
+void RenderSystem::report_object(const Runtime&, const SceneObject& o, nlohmann::json& entry) const {
+  for (const auto& c : o.components()) {
+    if (const auto* button = dynamic_cast<const Clickable*>(c.get()); button && !entry.contains("interactable"))
+      entry["interactable"] = button->interactable();
+    if (const auto* label = dynamic_cast<const TextLabel*>(c.get()); label && !entry.contains("text"))
+      entry["text"] = label->enabled() ? nlohmann::json(label->text) : nlohmann::json(nullptr);
+    if (const auto* picture = dynamic_cast<const UiPicture*>(c.get()); picture && !entry.contains("sprite"))
+      entry["sprite"] = picture->enabled() ? nlohmann::json(picture->sprite.path) : nlohmann::json(nullptr);
   }
 }
 

@@ -82,6 +82,10 @@ class RenderSystem final : public EngineSystem {
   // screen size. Does nothing without a target.
   void render(const Runtime& rt);
 
+  // What the object shows: "text" of its first label, "sprite" of its first picture (null while
+  // switched off, so nothing of it shows), "interactable" of its first button.
+  void report_object(const Runtime& rt, const SceneObject& o, nlohmann::json& entry) const override;
+
   void add_sprite_feed(SpriteFeed feed) { feeds_.push_back(std::move(feed)); }
 
   const RenderStats& stats() const { return stats_; }
