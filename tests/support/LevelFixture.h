@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/GameSession.h"
+#include "support/FixtureSession.h"
 #include "level/GameManager.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
@@ -23,7 +24,6 @@
 #include "services/AnalyticsFrontSystem.h"
 #include "services/NotificationsFrontSystem.h"
 #include "services/ServiceFronts.h"
-#include "support/TempContent.h"
 
 namespace qv::test {
 
@@ -87,12 +87,7 @@ class LevelFixture {
 
   explicit LevelFixture(const std::vector<std::pair<std::string, std::string>>& scenes, FixtureOptions o = {}) {
     content_.scenes(scenes);
-    game::SessionOptions so;
-    so.content_dir = content_.dir();
-    so.fallback_dirs = {std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR};
-    so.echo_log = false;
-    so.calendar_start = WallClock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}};
-    so.calendar_follows_run = false;
+    game::SessionOptions so = fixture_session_options(content_);
     game::ServiceFrontsConfig config;
     config.ads.fill = o.fill;
     config.ads.load_delay = o.load_delay;

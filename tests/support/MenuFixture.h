@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/GameSession.h"
+#include "support/FixtureSession.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
@@ -23,7 +24,6 @@
 #include "platform/render/UiPicture.h"
 #include "services/AnalyticsFrontSystem.h"
 #include "services/ServiceFronts.h"
-#include "support/TempContent.h"
 
 namespace qv::test {
 
@@ -76,12 +76,7 @@ class MenuFixture {
       content_.write(std::string("pieces/") + piece + ".json", menu_shipped_text(std::string("pieces/") + piece + ".json"));
     for (const auto& [name, text] : templates) content_.write("templates/" + name + ".json", text);
     content_.scenes(scenes);
-    game::SessionOptions so;
-    so.content_dir = content_.dir();
-    so.fallback_dirs = {std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR};
-    so.echo_log = false;
-    so.calendar_start = WallClock::time_point{std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}};
-    so.calendar_follows_run = false;
+    game::SessionOptions so = fixture_session_options(content_);
     game::ServiceFrontsConfig config;
     config.analytics_key = "QV7TESTKEY0123456789";
     so.services = std::move(config);

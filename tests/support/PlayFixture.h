@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "game/GameSession.h"
+#include "support/FixtureSession.h"
 #include "level/GameManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/PreferenceStore.h"
-#include "support/TempContent.h"
 
 namespace qv::test {
 
@@ -52,10 +52,7 @@ class PlayFixture {
     for (const auto& name : shipped) content_.write("templates/" + name + ".json", shipped_text("templates/" + name + ".json"));
     content_.write("pieces/SoundPlayer.json", shipped_text("pieces/SoundPlayer.json"));
     content_.scenes(scenes);
-    game::SessionOptions so;
-    so.content_dir = content_.dir();
-    so.fallback_dirs = {std::string(QV_SOURCE_DIR) + "/content", QV_GENERATED_DIR};
-    so.echo_log = false;
+    game::SessionOptions so = fixture_session_options(content_);
     so.services = game::ServiceFrontsConfig{};  // no ads, reminders or analytics set up
     session_ = std::make_unique<game::GameSession>(std::move(so));
     rt_ = &session_->runtime();
