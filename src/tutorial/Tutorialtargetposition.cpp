@@ -39,7 +39,7 @@ void Tutorialtargetposition::on_scene_start() {
 }
 
 bool Tutorialtargetposition::place_on_screen(Vec2 screen) {
-  const auto items = UiLayout::build(runtime(), runtime().screen_size());
+  const auto& items = UiLayout::current(runtime());
   for (const UiItem& item : items) {
     if (item.object != &object()) continue;
     const UiFrame* frame = object().get_component<UiFrame>();

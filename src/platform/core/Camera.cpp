@@ -5,16 +5,9 @@
 namespace qv {
 
 Camera* Camera::main_camera(const Runtime& rt) {
-  Camera* found = nullptr;
-  rt.for_each_object([&](SceneObject& o) {
-    if (found || !o.active_in_hierarchy()) return;
-    for (auto* c : o.get_components<Camera>())
-      if (c->main && c->enabled()) {
-        found = c;
-        return;
-      }
-  });
-  return found;
+  for (Camera* c : rt.components<Camera>())
+    if (c->main) return c;
+  return nullptr;
 }
 
 float Camera::units_per_pixel(Vec2 screen) const { return screen.y > 0 ? 2.0f * size / screen.y : 0.0f; }

@@ -10,6 +10,7 @@ void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   const bool object_active = object_->active_in_hierarchy();
   enabled_ = on;
+  runtime_->sync_index(*this);
   if (!object_active) return;
   if (on) runtime_->component_became_live(*this);
   else runtime_->component_became_dead(*this);

@@ -19,9 +19,13 @@
 // the rest of the hook still runs. Only enabled components of active objects get step, contact
 // and trigger hooks.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <type_traits>
+
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/Contact.h"
 #include "platform/core/Refs.h"
 #include "platform/core/Task.h"
@@ -30,6 +34,8 @@ namespace qv {
 
 class Runtime;
 class SceneObject;
+class ComponentIndex;
+struct ComponentClass;
 struct ComponentType;
 
 class Component {
@@ -80,6 +86,9 @@ class Component {
   friend class Runtime;
   friend class SceneObject;
   friend class ContentLibrary;
+  friend class ComponentIndex;
+  template <class T>
+  friend T* component_as(Component* c);
   SceneObject* object_ = nullptr;
   Runtime* runtime_ = nullptr;
   const ComponentType* type_ = nullptr;
@@ -87,7 +96,11 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  bool enable_seen_ = false;  // on_enable was called and on_disable not since
+  bool enable_seen_ = false;  // on_enable was called and on_disable not since: live
+  bool listed_ = false;       // live, as the runtime's index knows it
+  bool indexed_ = false;      // in the index's lists (until they drop it after it dies)
+  ComponentClass* class_ = nullptr;  // set when attached to an object
+  uint64_t attach_seq_ = 0;          // its place among the components of its object
 };
 
 }  // namespace qv
@@ -95,6 +108,18 @@ class Component {
 #include "platform/core/SceneObject.h"
 
 namespace qv {
+
+template <class T>
+T* component_as(Component* c) {
+  if constexpr (std::is_same_v<std::remove_const_t<T>, Component>) {
+    return c;
+  } else {
+    if (!c->class_) return dynamic_cast<T*>(c);  // not attached yet
+    if (!ComponentIndex::is_a<T>(*c->class_, *c)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);  // an interface beside Component: known to succeed
+  }
+}
 
 template <class T>
 T* Component::get_component() const {

@@ -14,6 +14,8 @@ Runtime::~Runtime() {
   for (auto& t : tasks_)
     if (t->handle) t->handle.destroy();
   tasks_.clear();
+  index_.clear();
+  names_.clear();
   roots_.clear();
   log_.set_time_source(nullptr);
 }
@@ -28,7 +30,10 @@ const WallClock& Runtime::wall_clock() const {
   return *clock_;
 }
 
-void Runtime::add_system(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void Runtime::add_system(std::unique_ptr<EngineSystem> system) {
+  systems_.push_back(std::move(system));
+  system_cache_.clear();
+}
 
 void Runtime::set_fixed_delta_time(double dt) {
   if (dt > 0.0) fixed_dt_ = dt;
@@ -67,7 +72,8 @@ void Runtime::run_frame(double frame_dt) {
   flush_starts();
 
   phase_ = FramePhase::frame;
-  for (Component* c : live_started_components())
+  collect_steppers(false, steppers_);
+  for (Component* c : steppers_)
     if (c->is_live()) c->on_frame();
 
   phase_ = FramePhase::tasks;
@@ -88,20 +94,60 @@ void Runtime::run_frame(double frame_dt) {
 }
 
 void Runtime::physics_step() {
-  for (Component* c : live_started_components())
+  collect_steppers(true, steppers_);
+  for (Component* c : steppers_)
     if (c->is_live()) c->on_physics_step();
   for (auto& s : systems_) s->physics_step(*this, fixed_dt_);
   resume_tasks(true);
 }
 
-std::vector<Component*> Runtime::live_started_components() const {
-  std::vector<Component*> out;
-  for_each_object([&](SceneObject& o) {
-    if (o.removed_ || !o.active_in_hierarchy()) return;
-    for (const auto& c : o.components_)
-      if (c->started_ && c->enabled_) out.push_back(c.get());
-  });
-  return out;
+void Runtime::collect_steppers(bool physics, std::vector<Component*>& out) {
+  out.clear();
+  // Taken before the first call: components that start or come alive meanwhile wait for the
+  // next step, as the frame order says.
+  for (Component* c : components<Component>()) {
+    if (!c->started_) continue;
+    if (physics ? c->class_->hooks.physics : c->class_->hooks.frame) out.push_back(c);
+  }
+}
+
+void Runtime::settle(LiveList& l) const {
+  index_.drop_dead();
+  if (!l.unsorted) return;
+  auto before = [this](const Component& a, const Component& b) { return before_in_scene(a, b); };
+  if (std::is_sorted(l.entries.begin(), l.entries.end(),
+                     [&](const LiveList::Entry& a, const LiveList::Entry& b) { return before(*a.component, *b.component); }))
+    l.unsorted = false;
+  else
+    ComponentIndex::sort(l, before);
+}
+
+void Runtime::renumber_if_stale() const {
+  if (!order_stale_) return;
+  order_stale_ = false;
+  uint64_t n = 0;
+  for_each_object([&n](SceneObject& o) { o.order_ = ++n; });
+}
+
+void Runtime::hierarchy_reordered() {
+  ++structure_revision_;
+  order_stale_ = true;
+  index_.mark_unsorted();
+}
+
+void Runtime::index_name(SceneObject& o) { names_[o.name_].push_back(&o); }
+
+void Runtime::unindex_name(SceneObject& o, const std::string& name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) return;
+  std::erase(it->second, &o);
+  if (it->second.empty()) names_.erase(it);
+}
+
+void Runtime::object_renamed(SceneObject& o, const std::string& old_name) {
+  if (!o.adopted_ || o.removed_) return;
+  unindex_name(o, old_name);
+  index_name(o);
 }
 
 void Runtime::flush_starts() {
@@ -147,15 +193,21 @@ void Runtime::component_became_dead(Component& c) {
   c.on_disable();
 }
 
-void Runtime::attach_component(SceneObject& object, std::unique_ptr<Component> component) {
+void Runtime::attach_component(SceneObject& object, std::unique_ptr<Component> component, ComponentHooks hooks) {
   Component& c = *component;
   c.object_ = &object;
   c.runtime_ = this;
+  c.class_ = &index_.class_of(c, c.type_ ? c.type_->hooks : hooks);
+  c.attach_seq_ = next_attach_seq_++;
   object.components_.push_back(std::move(component));
-  if (object.adopted_) component_became_live(c);
+  if (!object.adopted_) return;
+  sync_index(c);
+  component_became_live(c);
 }
 
 void Runtime::adopt(SceneObject& root, int slot) {
+  order_stale_ = true;
+  ++structure_revision_;
   std::vector<SceneObject*> stack{&root};
   while (!stack.empty()) {
     SceneObject* o = stack.back();
@@ -164,6 +216,8 @@ void Runtime::adopt(SceneObject& root, int slot) {
     o->scene_slot_ = slot;
     o->adopted_ = true;
     o->stamp_ = next_transform_stamp();
+    index_name(*o);
+    for (auto& c : o->components_) sync_index(*c);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
   }
 }
@@ -234,6 +288,7 @@ void Runtime::remove(SceneObject& object) {
 
 void Runtime::keep_across_loads(SceneObject& object) {
   if (object.parent_) object.set_parent(nullptr, true);
+  hierarchy_reordered();  // kept objects come first
   std::vector<SceneObject*> stack{&object};
   while (!stack.empty()) {
     SceneObject* o = stack.back();
@@ -262,10 +317,16 @@ void Runtime::destroy_object(SceneObject& object) {
   }
   for (SceneObject* o : order) {
     o->removed_ = true;
-    for (auto& c : o->components_) drop_tasks_of(*c);
+    unindex_name(*o, o->name_);
+    for (auto& c : o->components_) {
+      sync_index(*c);
+      drop_tasks_of(*c);
+    }
   }
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+  index_.drop_dead();  // before the components' memory goes with `keep`
+  ++structure_revision_;
 }
 
 void Runtime::flush_removals() {
@@ -283,10 +344,22 @@ SceneObject* Runtime::find(std::string_view name_or_path) const {
     SceneObject* o = find_path(name_or_path);
     return o && o->active_in_hierarchy() ? o : nullptr;
   }
+  auto it = names_.find(name_or_path);
+  if (it == names_.end()) return nullptr;
   SceneObject* found = nullptr;
-  for_each_object([&](SceneObject& o) {
-    if (!found && o.name_ == name_or_path && !o.removed_ && o.active_in_hierarchy()) found = &o;
-  });
+  bool numbered = false;
+  for (SceneObject* o : it->second) {
+    if (o->removed_ || !o->active_in_hierarchy()) continue;
+    if (!found) {
+      found = o;
+      continue;
+    }
+    if (!numbered) {  // more than one: the first in scene order wins
+      renumber_if_stale();
+      numbered = true;
+    }
+    if (o->order_ < found->order_) found = o;
+  }
   return found;
 }
 

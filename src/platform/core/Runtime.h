@@ -29,10 +29,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/InputState.h"
 #include "platform/core/Log.h"
@@ -85,11 +87,17 @@ class Runtime {
   const WallClock& wall_clock() const;
 
   void add_system(std::unique_ptr<EngineSystem> system);
+  // The first system that is a T, or null; the answer is kept until a system is added.
   template <class T>
   T* system() const {
+    const size_t slot = lookup_slot<T>();
+    if (slot < system_cache_.size() && system_cache_[slot].known) return static_cast<T*>(system_cache_[slot].system);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    if (system_cache_.size() <= slot) system_cache_.resize(slot + 1);
+    system_cache_[slot] = {true, found};
+    return found;
   }
 
   void for_each_system(const std::function<void(const EngineSystem&)>& fn) const {
@@ -138,7 +146,7 @@ class Runtime {
   T& add_component(SceneObject& object) {
     auto c = std::make_unique<T>();
     T& ref = *c;
-    attach_component(object, std::move(c));
+    attach_component(object, std::move(c), hooks_of<T, Component>());
     return ref;
   }
   // Copies a template. Logs and returns null when it cannot be built (the loader already checked
@@ -156,14 +164,26 @@ class Runtime {
   SceneObject* find_path(std::string_view path) const;
   // Every active object with the tag, in scene order.
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  // The first live T in scene order (enabled, on an active object), or null.
   template <class T>
   T* find_first() const {
-    T* found = nullptr;
-    for_each_object([&](SceneObject& o) {
-      if (!found && o.active_in_hierarchy())
-        if (auto* t = o.get_component<T>()) found = t;
-    });
-    return found;
+    return components<T>().front();
+  }
+  // Every live T (enabled, on an active object) in scene order, from the index: no walk of the
+  // scene. The range is valid until the scene changes; a loop whose calls may change it (make,
+  // remove, enable or disable anything) copies it first.
+  template <class T>
+  LiveRange<T> components() const {
+    LiveList& l = index_.list<T>([this](auto&& add) { visit_live(add); });
+    settle(l);
+    return LiveRange<T>(&l.entries);
+  }
+  // Whether `a` comes before `b` in scene order (their objects' order, then their order on the
+  // object): merges the lists of several classes the way a walk of the scene would.
+  bool before_in_scene(const Component& a, const Component& b) const {
+    renumber_if_stale();
+    const uint64_t oa = a.object_->order_, ob = b.object_->order_;
+    return oa != ob ? oa < ob : a.attach_seq_ < b.attach_seq_;
   }
   // Visits every object (active or not) depth first, kept objects first, then scenes.
   void for_each_object(const std::function<void(SceneObject&)>& fn) const;
@@ -177,8 +197,16 @@ class Runtime {
   size_t task_count() const;
 
   // --- Used by the content builder and the systems.
-  void attach_component(SceneObject& object, std::unique_ptr<Component> component);
+  // `hooks` tells which step hooks the class has; a component of a registered content type
+  // carries its own.
+  void attach_component(SceneObject& object, std::unique_ptr<Component> component, ComponentHooks hooks = {});
   uint64_t next_transform_stamp() { return ++transform_epoch_; }
+  // Grows whenever an object is made, removed, moved in the hierarchy, shown or hidden, a
+  // component is enabled or disabled, or a watched object's transform is set
+  // (SceneObject::watch_transform). What is worked out from all of that (the user interface's
+  // layout) is kept until it grows.
+  uint64_t structure_revision() const { return structure_revision_; }
+  void structure_changed() { ++structure_revision_; }
   // Calls on_create / on_enable for the components of freshly built objects, in scene order.
   void activate_built(const std::vector<SceneObject*>& roots);
 
@@ -193,6 +221,30 @@ class Runtime {
   SceneObject* copy_template(const TemplateRef& name, SceneObject* parent, const Placement* at);
   void flush_starts();
   void physics_step();
+  // The started, live components with that step hook, in scene order.
+  void collect_steppers(bool physics, std::vector<Component*>& out);
+  template <class Add>
+  void visit_live(Add&& add) const {
+    for_each_object([&](SceneObject& o) {
+      for (const auto& c : o.components_)
+        if (c->listed_) add(*c, *c->class_);
+    });
+  }
+  // Drops dead entries and puts the list in scene order.
+  void settle(LiveList& l) const;
+  void renumber_if_stale() const;
+  void hierarchy_reordered();
+  void object_renamed(SceneObject& o, const std::string& old_name);
+  void index_name(SceneObject& o);
+  // Tells the index whether the component is live now.
+  void sync_index(Component& c) {
+    const SceneObject& o = *c.object_;
+    const bool live = c.enabled_ && o.adopted_ && !o.removed_ && o.active_in_hierarchy();
+    if (live == c.listed_) return;
+    ++structure_revision_;
+    index_.set_live(c, live);
+  }
+  void unindex_name(SceneObject& o, const std::string& name);
   void resume_tasks(bool physics);
   void resume(TaskRecord& rec);
   void flush_removals();
@@ -202,7 +254,6 @@ class Runtime {
   void component_became_live(Component& c);
   void component_became_dead(Component& c);
   void drop_tasks_of(const Component& c);
-  std::vector<Component*> live_started_components() const;
   void adopt(SceneObject& root, int slot);
   void reap_tasks();
   void tear_down_scenes();
@@ -214,6 +265,22 @@ class Runtime {
   PreferenceStore* prefs_ = nullptr;
   WallClock* clock_ = nullptr;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  struct CachedSystem {
+    bool known = false;
+    void* system = nullptr;
+  };
+  mutable std::vector<CachedSystem> system_cache_;  // by lookup slot
+
+  // Live components by class, and objects by name: what lookups and per-frame loops read.
+  mutable ComponentIndex index_;
+  mutable bool order_stale_ = true;  // objects were made or moved in the hierarchy since numbering
+  uint64_t next_attach_seq_ = 1;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> names_;
+  std::vector<Component*> steppers_;  // reused by each step's collection
 
   double time_ = 0.0, unscaled_time_ = 0.0, delta_time_ = 0.0, unscaled_delta_ = 0.0;
   double fixed_dt_ = 0.02, accumulator_ = 0.0;
@@ -226,6 +293,7 @@ class Runtime {
   std::vector<std::shared_ptr<SceneObject>> roots_;
   uint64_t next_object_id_ = 1;
   uint64_t transform_epoch_ = 0;
+  uint64_t structure_revision_ = 0;
   std::vector<std::weak_ptr<SceneObject>> removals_;
   std::vector<std::pair<std::weak_ptr<SceneObject>, Component*>> pending_starts_;
 

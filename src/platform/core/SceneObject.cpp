@@ -19,6 +19,13 @@ SceneObject::SceneObject(Runtime& runtime, std::string name, uint64_t id)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::set_name(std::string n) {
+  if (n == name_) return;
+  std::string old = std::move(name_);
+  name_ = std::move(n);
+  runtime_->object_renamed(*this, old);
+}
+
 std::string SceneObject::path() const {
   if (!parent_) return name_;
   return parent_->path() + "/" + name_;
@@ -34,6 +41,7 @@ void SceneObject::set_active(bool on) {
   if (active_ == on) return;
   const bool was = active_in_hierarchy();
   active_ = on;
+  if (adopted_) runtime_->structure_changed();
   update_hierarchy_activity(was);
 }
 
@@ -50,6 +58,9 @@ void SceneObject::update_hierarchy_activity(bool was_active) {
     order.push_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
   }
+  // The index first, so lookups made from the hooks see the whole change.
+  for (SceneObject* o : order)
+    for (auto& c : o->components_) runtime_->sync_index(*c);
   for (SceneObject* o : order)
     for (auto& c : o->components_) {
       if (now) runtime_->component_became_live(*c);
@@ -104,6 +115,7 @@ void SceneObject::set_parent(SceneObject* new_parent, bool keep_world) {
     local_position_ = parent_ ? parent_->inverse_transform_point(world_pos) : world_pos;
   }
   touch_transform();
+  if (adopted_) runtime_->hierarchy_reordered();
   update_hierarchy_activity(was_active);
 }
 
@@ -159,7 +171,10 @@ Vec2 SceneObject::lossy_scale() const {
 Vec2 SceneObject::right() const { return rotate({1, 0}, rotation()); }
 Vec2 SceneObject::up() const { return rotate({0, 1}, rotation()); }
 
-void SceneObject::touch_transform() { stamp_ = runtime_->next_transform_stamp(); }
+void SceneObject::touch_transform() {
+  stamp_ = runtime_->next_transform_stamp();
+  if (transform_watched_) runtime_->structure_changed();
+}
 
 uint64_t SceneObject::transform_stamp() const {
   uint64_t s = stamp_;

@@ -26,7 +26,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   Runtime& runtime() const { return *runtime_; }
   uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
-  void set_name(std::string n) { name_ = std::move(n); }
+  void set_name(std::string n);
   const std::string& tag() const { return tag_; }
   void set_tag(std::string t) { tag_ = std::move(t); }
   bool compare_tag(std::string_view t) const { return tag_ == t; }
@@ -71,6 +71,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // Grows whenever this object's or an ancestor's transform is set: lets the physics bridge
   // tell a body moved by code from one it moved itself.
   uint64_t transform_stamp() const;
+  // From now on a change of this object's transform counts as a change of the scene's
+  // structure (Runtime::structure_revision): for objects whose place on the screen is worked
+  // out from their transforms and kept, such as user-interface elements.
+  void watch_transform() { transform_watched_ = true; }
 
   template <class T>
   T* get_component() const;
@@ -96,6 +100,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   bool removal_pending_ = false;
   bool removed_ = false;
   bool adopted_ = false;  // known to the runtime: hooks may run
+  bool transform_watched_ = false;
   int scene_slot_ = 0;  // which loaded scene owns the object; kept objects use kKeptSlot
   SceneObject* parent_ = nullptr;
   std::vector<std::shared_ptr<SceneObject>> children_;
@@ -104,7 +109,12 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   float local_rotation_ = 0.0f;
   Vec2 local_scale_{1.0f, 1.0f};
   uint64_t stamp_ = 0;
+  uint64_t order_ = 0;  // place in scene order, as last numbered by the runtime
 };
+
+// Whether a component is a T, from its class record once known (no type test per call).
+template <class T>
+T* component_as(Component* c);
 
 }  // namespace qv
 
@@ -115,7 +125,7 @@ namespace qv {
 template <class T>
 T* SceneObject::get_component() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = component_as<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -123,7 +133,7 @@ template <class T>
 std::vector<T*> SceneObject::get_components() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = component_as<T>(c.get())) out.push_back(t);
   return out;
 }
 

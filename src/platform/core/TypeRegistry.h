@@ -88,6 +88,7 @@ struct ComponentType {
   std::map<std::string, FieldInfo, std::less<>> fields;
   std::map<std::string, MethodInfo, std::less<>> methods;
   std::unique_ptr<Component> prototype;  // a default instance, to answer "is this type a T"
+  ComponentHooks hooks;                   // which step hooks the class writes
 
   template <class T>
   bool is_a() const {
@@ -133,6 +134,7 @@ class TypeRegistry {
     type->name = name;
     type->make = [] { return std::make_unique<C>(); };
     type->prototype = std::make_unique<C>();
+    type->hooks = hooks_of<C, Component>();
     TypeBuilder<C> builder(*type);
     C::describe(builder);
     add_type(std::move(type));

@@ -12,14 +12,10 @@ void MotionSystem::late_frame(Runtime& rt) {
   // Collected first: a player's "active" track may hide or show objects during the walk.
   std::vector<Ref<MotionPlayer>> players;
   std::vector<Ref<BurstEmitter>> emitters;
-  rt.for_each_object([&](SceneObject& o) {
-    if (!o.active_in_hierarchy() || o.removal_pending()) return;
-    for (const auto& c : o.components()) {
-      if (!c->enabled()) continue;
-      if (auto* p = dynamic_cast<MotionPlayer*>(c.get())) players.emplace_back(p);
-      else if (auto* e = dynamic_cast<BurstEmitter*>(c.get())) emitters.emplace_back(e);
-    }
-  });
+  for (MotionPlayer* p : rt.components<MotionPlayer>())
+    if (!p->object().removal_pending()) players.emplace_back(p);
+  for (BurstEmitter* e : rt.components<BurstEmitter>())
+    if (!e->object().removal_pending()) emitters.emplace_back(e);
   const double dt = rt.delta_time();
   for (auto& p : players)
     if (MotionPlayer* player = p.get(); player && player->is_live()) player->advance(dt);

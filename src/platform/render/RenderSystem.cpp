@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Clickable.h"
@@ -137,21 +138,30 @@ void RenderSystem::render(const Runtime& rt) {
 
 void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
   std::vector<WorldItem> items;
-  rt.for_each_object([&](SceneObject& o) {
-    if (!o.active_in_hierarchy() || o.removal_pending()) return;
-    for (const auto& comp : o.components()) {
-      if (!comp->enabled()) continue;
-      const Component* cp = comp.get();
-      if (auto* s = dynamic_cast<const SpriteVisual*>(cp)) items.push_back({s->sorting_order, WorldKind::sprite, cp});
-      else if (auto* l = dynamic_cast<const LineVisual*>(cp)) items.push_back({l->sorting_order, WorldKind::line, cp});
-      else if (auto* e = dynamic_cast<const BurstEmitter*>(cp)) items.push_back({e->sorting_order, WorldKind::particles, cp});
-      else if (dynamic_cast<const UiPicture*>(cp) || dynamic_cast<const TextLabel*>(cp)) check_in_layer(rt, o, *cp);
-    }
+  auto take = [&](auto list, WorldKind kind) {
+    for (const auto* c : list)
+      if (!c->object().removal_pending()) items.push_back({c->sorting_order, kind, c});
+  };
+  take(rt.components<SpriteVisual>(), WorldKind::sprite);
+  take(rt.components<LineVisual>(), WorldKind::line);
+  take(rt.components<BurstEmitter>(), WorldKind::particles);
+  // Equal sorting orders draw in scene order, whatever their kind.
+  std::sort(items.begin(), items.end(), [&](const WorldItem& a, const WorldItem& b) {
+    return a.order != b.order ? a.order < b.order : rt.before_in_scene(*a.component, *b.component);
   });
+  for (const auto* c : rt.components<UiPicture>()) check_in_layer(rt, c->object(), *c);
+  for (const auto* c : rt.components<TextLabel>()) check_in_layer(rt, c->object(), *c);
   fed_.clear();
   for (const auto& feed : feeds_) feed(rt, fed_);
-  for (size_t i = 0; i < fed_.size(); ++i) items.push_back({fed_[i].sorting_order, WorldKind::fed, nullptr, i});
-  std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+  // Fed sprites after the scene's own at the same order, in the order they were fed.
+  std::vector<WorldItem> fed;
+  for (size_t i = 0; i < fed_.size(); ++i) fed.push_back({fed_[i].sorting_order, WorldKind::fed, nullptr, i});
+  std::stable_sort(fed.begin(), fed.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+  std::vector<WorldItem> merged;
+  merged.reserve(items.size() + fed.size());
+  std::merge(items.begin(), items.end(), fed.begin(), fed.end(), std::back_inserter(merged),
+             [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+  items.swap(merged);
 
   DebugLog& log = rt.log();
   const ContentLibrary& content = rt.content();
@@ -281,7 +291,7 @@ bool RenderSystem::draw_picture(const Runtime& rt, Frame& f, const std::string& 
 }
 
 void RenderSystem::draw_ui(const Runtime& rt, Frame& f) {
-  const auto items = UiLayout::build(rt, f.screen);
+  const auto& items = UiLayout::current(rt);
   DebugLog& log = rt.log();
   const ContentLibrary& content = rt.content();
   const float H = f.screen.y;

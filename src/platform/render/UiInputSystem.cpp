@@ -11,14 +11,14 @@ void UiInputSystem::attach(Runtime& rt) {
   rt.input().set_ui_hit_test([this, runtime](Vec2 p) { return pointer_over_ui(*runtime, p); });
 }
 
+const std::vector<UiItem>& UiInputSystem::layout(const Runtime& rt) const { return layout_.items(rt, rt.screen_size()); }
+
 bool UiInputSystem::pointer_over_ui(const Runtime& rt, Vec2 screen) const {
-  const auto items = UiLayout::build(rt, rt.screen_size());
-  return UiLayout::hit(items, screen) != nullptr;
+  return UiLayout::hit(layout(rt), screen) != nullptr;
 }
 
 PushButton* UiInputSystem::button_at(const Runtime& rt, Vec2 screen) const {
-  const auto items = UiLayout::build(rt, rt.screen_size());
-  const UiItem* item = UiLayout::hit(items, screen);
+  const UiItem* item = UiLayout::hit(layout(rt), screen);
   return item ? UiLayout::button_for(*item) : nullptr;
 }
 

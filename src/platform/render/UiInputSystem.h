@@ -11,6 +11,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Refs.h"
 #include "platform/core/Vec2.h"
+#include "platform/render/UiLayout.h"
 
 namespace qv {
 
@@ -26,12 +27,16 @@ class UiInputSystem final : public EngineSystem {
   // The button a press at that point would hold, or null.
   PushButton* button_at(const Runtime& rt, Vec2 screen) const;
 
+  // The layout at the runtime's screen size, kept between uses (see UiLayout).
+  const std::vector<UiItem>& layout(const Runtime& rt) const;
+
   void late_frame(Runtime& rt) override;
   void scene_loaded(Runtime&, const nlohmann::json&) override { held_ = {}; }
 
  private:
   void release(Runtime& rt, bool click);
   Ref<PushButton> held_;
+  mutable UiLayout layout_;
 };
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "platform/render/PushButton.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiFrame.h"
+#include "platform/render/UiInputSystem.h"
 #include "platform/render/UiLayer.h"
 #include "platform/render/UiPicture.h"
 
@@ -45,6 +46,7 @@ class Builder {
   }
 
   void element(SceneObject& o, const UiLayer& layer, const Box& parent_box, const Mapping& parent_map) {
+    o.watch_transform();  // hidden ones too: showing one again moves nothing, but a move while hidden counts
     if (!o.active_in_hierarchy() || o.removal_pending()) return;
     const UiFrame* frame = live<UiFrame>(o);
     const bool fills_screen = frame && frame->fill_screen;
@@ -106,14 +108,15 @@ bool UiItem::catches_pointer() const {
 
 std::vector<UiItem> UiLayout::build(const Runtime& rt, Vec2 screen) {
   std::vector<UiLayer*> layers;
-  rt.for_each_object([&](SceneObject& o) {
-    if (!o.active_in_hierarchy() || o.removal_pending()) return;
+  for (UiLayer* candidate : rt.components<UiLayer>()) {
+    SceneObject& o = candidate->object();
+    if (o.removal_pending()) continue;
     UiLayer* layer = live<UiLayer>(o);
-    if (!layer) return;
-    for (SceneObject* p = o.parent(); p; p = p->parent())
-      if (live<UiLayer>(*p)) return;  // a layer inside a layer is laid out by the outer one
-    layers.push_back(layer);
-  });
+    if (layer != candidate) continue;  // the object's first live layer speaks for it
+    bool inner = false;
+    for (SceneObject* p = o.parent(); p && !inner; p = p->parent()) inner = live<UiLayer>(*p) != nullptr;
+    if (!inner) layers.push_back(layer);  // a layer inside a layer is laid out by the outer one
+  }
   std::stable_sort(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order < b->order; });
 
   std::vector<UiItem> items;
@@ -125,6 +128,7 @@ std::vector<UiItem> UiLayout::build(const Runtime& rt, Vec2 screen) {
     // The layer's own object fills the screen; its transform does not move it.
     const Box canvas{0, 0, screen.x / s, screen.y / s};
     SceneObject& root = layer->object();
+    root.watch_transform();
     UiItem item;
     item.object = &root;
     item.layer = layer;
@@ -138,6 +142,25 @@ std::vector<UiItem> UiLayout::build(const Runtime& rt, Vec2 screen) {
     for (const auto& child : root.children()) builder.element(*child, *layer, canvas, map);
   }
   return items;
+}
+
+const std::vector<UiItem>& UiLayout::items(const Runtime& rt, Vec2 screen) {
+  if (!built_ || revision_ != rt.structure_revision() || !(screen_ == screen)) {
+    items_ = build(rt, screen);
+    // Read after the build: the build marks what it saw, which is no change of the scene.
+    revision_ = rt.structure_revision();
+    screen_ = screen;
+    built_ = true;
+  }
+  return items_;
+}
+
+const std::vector<UiItem>& UiLayout::current(const Runtime& rt) {
+  if (auto* ui = rt.system<UiInputSystem>()) return ui->layout(rt);
+  // A runtime without the pointer's system (a drawing test): laid out on each use.
+  thread_local std::vector<UiItem> fresh;
+  fresh = build(rt, rt.screen_size());
+  return fresh;
 }
 
 const UiItem* UiLayout::hit(const std::vector<UiItem>& items, Vec2 screen) {

@@ -1,8 +1,14 @@
 #pragma once
 // Where every user-interface element of the loaded scenes lies on the screen this moment, in
-// draw order. Built fresh on each use (the UI is small next to the world), so it always shows
-// the hierarchy as it is: elements hidden, moved or added in the same frame count at once.
+// draw order. The layout is kept and worked out again only when the screen size or the scene's
+// structure changed (Runtime::structure_revision: objects made, removed, reparented, shown or
+// hidden, components enabled or disabled, an element moved or scaled), so drawing and every
+// pointer test of a frame read the same rectangles, and elements hidden, moved or added in the
+// same frame still count at once. Fields of the layout's components (a frame's anchors and
+// size, a layer's reference size) are content: code that changes them while the scene runs
+// calls Runtime::structure_changed().
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Vec2.h"
@@ -39,13 +45,24 @@ struct UiItem {
 class UiLayout {
  public:
   // Every live, active element under every live UiLayer (a layer inside another is only a
-  // container), layers by their order, each layer in hierarchy order: back to front.
+  // container), layers by their order, each layer in hierarchy order: back to front. Marks the
+  // elements it visits to be watched (SceneObject::watch_transform).
   static std::vector<UiItem> build(const Runtime& rt, Vec2 screen);
+  // The kept layout, built again only when something it reads changed.
+  const std::vector<UiItem>& items(const Runtime& rt, Vec2 screen);
+  // The runtime's kept layout at its screen size (the one the pointer's system keeps).
+  static const std::vector<UiItem>& current(const Runtime& rt);
   // The front-most element under the point that takes the pointer, or null.
   static const UiItem* hit(const std::vector<UiItem>& items, Vec2 screen);
   // The button a press on that element goes to: its own, or its nearest ancestor's within the
   // layer; null when the element is not part of a button.
   static PushButton* button_for(const UiItem& item);
+
+ private:
+  std::vector<UiItem> items_;
+  uint64_t revision_ = 0;
+  Vec2 screen_;
+  bool built_ = false;
 };
 
 }  // namespace qv

@@ -10,22 +10,19 @@
 namespace qv {
 
 namespace {
+// Copied: a completion handler may create or remove objects while the actors advance.
 std::vector<Ref<SkeletonActor>> live_actors(const Runtime& rt) {
-  std::vector<Ref<SkeletonActor>> out;
-  rt.for_each_object([&](SceneObject& o) {
-    for (SkeletonActor* a : o.get_components<SkeletonActor>())
-      if (a->is_live()) out.emplace_back(a);
-  });
-  return out;
+  const auto actors = rt.components<SkeletonActor>();
+  return {actors.begin(), actors.end()};
 }
 }  // namespace
 
 void SkeletonSystem::late_frame(Runtime& rt) {
   if (!fed_) {
     if (auto* render = rt.system<RenderSystem>()) {
+      // Drawing changes nothing, so the feed reads the live list as it stands.
       render->add_sprite_feed([](const Runtime& r, std::vector<FedSprite>& out) {
-        for (const auto& a : live_actors(r))
-          if (a) a->append_sprites(out);
+        for (SkeletonActor* a : r.components<SkeletonActor>()) a->append_sprites(out);
       });
       fed_ = true;
     }
@@ -37,7 +34,7 @@ void SkeletonSystem::late_frame(Runtime& rt) {
 
 void SkeletonSystem::report(const Runtime& rt, nlohmann::json& out) const {
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& a : live_actors(rt)) {
+  for (const SkeletonActor* a : rt.components<SkeletonActor>()) {
     nlohmann::json tracks = nlohmann::json::object();
     if (const AnimationState* s = a->state())
       for (int t = 0; t < AnimationState::kMaxTracks; ++t)

@@ -7,6 +7,8 @@
 #include "platform/render/PushButton.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SceneKit.h"
+#include "platform/render/UiFrame.h"
+#include "platform/render/UiInputSystem.h"
 #include "platform/render/UiLayer.h"
 #include "platform/render/UiLayout.h"
 
@@ -186,6 +188,46 @@ TEST_F(Buttons, HitTestAnswersWhetherThePointerIsOverTheUi) {
   world->rt().find("Canvas")->set_active(false);
   world->rt().input().move({200, 100});
   EXPECT_FALSE(world->rt().input().pointer_over_ui());
+}
+
+// The layout is kept between frames; every change that moves an element must still count at
+// once, in the same frame, for the next pointer test.
+TEST_F(Buttons, TheKeptLayoutSeesEveryChangeThatMovesAnElement) {
+  build({{"events", json::array()}});
+  Runtime& rt = world->rt();
+  auto* ui = rt.system<UiInputSystem>();
+  ASSERT_NE(ui, nullptr);
+  auto at = [&](Vec2 p) -> std::string {
+    PushButton* b = ui->button_at(rt, p);
+    return b ? b->object().name() : "-";
+  };
+  SceneObject& play = *rt.find("Canvas/Play");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vec2 probe;
+    const char* expect;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, {200, 100}, "Play"},
+      {"moved by its local position", [&] { play.set_local_position({100, 0}); }, {300, 100}, "Play"},
+      {"its old place is empty", [] {}, {200, 100}, "-"},
+      {"grown by its scale", [&] { play.set_local_scale({2, 2}); }, {380, 100}, "Play"},
+      {"its parent moved in the hierarchy", [&] { play.set_parent(rt.find("Canvas/Off"), false); }, {240, 170}, "Play"},
+      {"hidden", [&] { play.set_active(false); }, {240, 170}, "Off"},
+      {"shown", [&] { play.set_active(true); }, {240, 170}, "Play"},
+      {"its button switched off", [&] { play.get_component<PushButton>()->set_enabled(false); }, {240, 170}, "Off"},
+      {"a new button made over it", [&] {
+         SceneObject& b = rt.create_object("New", rt.find("Canvas"));
+         rt.add_component<UiFrame>(b).size = {400, 200};
+         rt.add_component<PushButton>(b);
+       }, {240, 170}, "New"},
+      {"the screen grown (the canvas scales up)", [&] { rt.set_screen_size({800, 400}); }, {790, 390}, "New"},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(at(s.probe), s.expect) << s.what;
+  }
 }
 
 }  // namespace
