@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/store/SqliteStore.h"
+
 namespace qv::app {
 
 bool parse_screen_size(const std::string& text, int max_side, Vec2& out) {
@@ -35,6 +37,13 @@ std::string check_frame_dt(const std::string& command, double frame_dt) {
   // The floor keeps a run finite: an hour at a millisecond a frame is 3.6 million frames.
   if (frame_dt >= 0.001 && frame_dt <= 0.25) return {};
   return "quivorn " + command + ": --frame-dt must be from 0.001 to 0.25 seconds";
+}
+
+std::string unsaved_store_problem(const std::string& command, game::GameSession& session) {
+  const auto* disk = dynamic_cast<const SqliteStore*>(&session.prefs());
+  if (!disk || disk->all_saved()) return {};
+  return "quivorn " + command + ": the store " + disk->file().string() + " could not keep this run's values" +
+         (disk->persistent() ? "" : " (it was kept in memory only)");
 }
 
 }  // namespace qv::app

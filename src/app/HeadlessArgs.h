@@ -19,4 +19,8 @@ game::SessionOptions headless_session_options(const AppOptions& options);
 std::string check_run_length(const std::string& command, const std::string& flag, double seconds);
 std::string check_frame_dt(const std::string& command, double frame_dt);
 
+// The message when the run was given a store file and some of its values could not be saved
+// there, or empty: a run that reports coins it could not keep has not done its job.
+std::string unsaved_store_problem(const std::string& command, game::GameSession& session);
+
 }  // namespace qv::app

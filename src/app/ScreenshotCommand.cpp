@@ -58,6 +58,10 @@ int run_screenshot(const ShotArgs& args, const AppOptions& options) {
       std::fprintf(stderr, "quivorn screenshot: %s\n", capture.error().c_str());
       return 1;
     }
+    if (const std::string problem = unsaved_store_problem("screenshot", session); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 1;
+    }
     if (!options.quiet)
       std::fprintf(stderr, "quivorn screenshot: wrote %s (%s, scene %s at %.3f s)\n", args.out.c_str(), args.screen.c_str(),
                    args.scene.c_str(), rt.unscaled_time());

@@ -53,6 +53,10 @@ int run_sim(const SimArgs& args, const AppOptions& options) {
       std::fprintf(stderr, "quivorn sim: %s\n", error.c_str());
       return 1;
     }
+    if (const std::string problem = unsaved_store_problem("sim", session); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 1;
+    }
   } catch (const ContentError& e) {
     std::fprintf(stderr, "quivorn sim: %s\n", e.what());
     return 2;

@@ -35,6 +35,15 @@ class CalendarFollower final : public EngineSystem {
   ManualClock& clock_;
   WallClock::time_point start_;
 };
+// Lets the store on disk refresh its good copy once the frame's writes have settled.
+class StoreUpkeep final : public EngineSystem {
+ public:
+  explicit StoreUpkeep(SqliteStore& store) : store_(store) {}
+  void late_frame(Runtime& rt) override { store_.settle(rt.unscaled_time()); }
+
+ private:
+  SqliteStore& store_;
+};
 }  // namespace
 
 void reset_class_wide_state() {
@@ -49,13 +58,17 @@ GameSession::GameSession(SessionOptions options) : clock_(options.calendar_start
   log_.set_echo(options.echo_log);
   log_.set_echo_errors(options.echo_errors);
   content_ = std::make_unique<ContentLibrary>(registry_, options.content_dir, options.fallback_dirs);
+  SqliteStore* on_disk = nullptr;
   if (options.store_file) {
-    prefs_ = SqliteStore::open(*options.store_file, [this](std::string_view line) { log_.error(line); });
+    auto store = SqliteStore::open(*options.store_file, [this](std::string_view line) { log_.error(line); });
+    on_disk = store.get();
+    prefs_ = std::move(store);
   } else {
     prefs_ = std::make_unique<MemoryStore>();
   }
   runtime_ = std::make_unique<Runtime>(*content_, log_);
   runtime_->set_prefs(prefs_.get());
+  if (on_disk) runtime_->add_system(std::make_unique<StoreUpkeep>(*on_disk));
   if (options.for_player) {
     runtime_->set_wall_clock(&system_clock_);
   } else {

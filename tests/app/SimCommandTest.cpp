@@ -115,12 +115,14 @@ TEST(Sim, OutputThatCannotBeWrittenExitsWithOneAndLeavesNoFile) {
     std::string args;
     std::filesystem::path left;  // must not exist afterwards
   };
+  tmp.write("file.txt", "not a folder");
   const std::vector<Case> cases = {
       {sim + " > /dev/full", {}},
       {sim + " --report /dev/full", {}},
       {sim + " --report '" + (tmp.dir() / "no/such/folder/r.json").string() + "'", tmp.dir() / "no/such/folder/r.json"},
       {sim + " --report '" + tmp.dir().string() + "'", {}},
       {shot + " --out /dev/full", {}},
+      {sim + " --store '" + (tmp.dir() / "file.txt/prefs.sqlite").string() + "'", {}},  // a store that keeps nothing
       {shot + " --out '" + (tmp.dir() / "none/shot.png").string() + "'", tmp.dir() / "none/shot.png"},
   };
   for (const auto& c : cases) {

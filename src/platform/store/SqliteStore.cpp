@@ -1,11 +1,15 @@
 #include "platform/store/SqliteStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -88,24 +92,19 @@ bool any_side_file(const fs::path& file) {
   return false;
 }
 
-// Codes that say the file cannot be used right now, not that it is damaged.
-bool is_transient(int code) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_FULL:
-    case SQLITE_NOMEM:
-    case SQLITE_READONLY:
-      return true;
-    default:
-      return false;
-  }
+// The only codes that say the file itself is damaged. Every other failure (a lock, a full disk,
+// an I/O error, a read-only file, folder or mount) says only that it cannot be used as usual
+// right now, and moving a healthy file aside for it would lose the writes made since the good
+// copy was taken.
+bool is_damage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 struct Opened {
   sqlite3* db = nullptr;
   std::string problem;     // why the file cannot be used, when db is null
-  bool transient = false;  // the problem is a lock, a full disk or a read-only file
+  bool transient = false;  // the problem is the disk or a lock, not the file
   std::vector<std::string> invalid_keys;
 };
 
@@ -135,9 +134,11 @@ bool has_expected_layout(sqlite3* db, std::string& problem) {
   return problem.empty();
 }
 
-// Empty when the file starts like a database; otherwise what is wrong with it.
-std::string header_problem(const fs::path& file) {
+// Empty when the file starts like a database; otherwise what is wrong with it. A file that cannot
+// be read at all is `unreadable`, which says nothing about its contents.
+std::string header_problem(const fs::path& file, bool& unreadable) {
   static constexpr char kHeader[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
+  unreadable = true;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::string("could not be read (") + std::strerror(errno) + ")";
   char head[sizeof kHeader] = {};
@@ -145,6 +146,7 @@ std::string header_problem(const fs::path& file) {
   const int read_error = errno;
   ::close(fd);
   if (got < 0) return std::string("could not be read (") + std::strerror(read_error) + ")";
+  unreadable = false;
   if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
     return "is not a database (no SQLite header)";
   return "";
@@ -168,14 +170,14 @@ Opened open_checked(const fs::path& file) {
   }
   // Caught before SQLite sees the file: it would discard side files it cannot make sense of.
   if (fs::exists(status) && fs::file_size(file, ec) > 0) {
-    out.problem = header_problem(file);
+    out.problem = header_problem(file, out.transient);
     if (!out.problem.empty()) return out;
   }
 
   sqlite3* db = nullptr;
   const auto fail = [&](const std::string& what) {
     out.problem = what + " (" + (db ? sqlite3_errmsg(db) : "out of memory") + ")";
-    out.transient = db && is_transient(sqlite3_extended_errcode(db));
+    out.transient = !db || !is_damage(sqlite3_extended_errcode(db));
     sqlite3_close_v2(db);
     return out;
   };
@@ -221,19 +223,55 @@ Opened open_checked(const fs::path& file) {
   return out;
 }
 
-// For a file that is locked or read-only for now: used as it is, without the check, so
-// progress can still be read; writes that fail stay in memory for the run.
-sqlite3* open_unchecked(const fs::path& file) {
+// "file:/path%20with%20space?mode=ro": a path as an SQLite URI, so the query cannot be spoofed
+// by a '?' or '#' in a folder name.
+std::string uri_of(const fs::path& file, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "file:";
+  for (const unsigned char c : fs::absolute(file).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out + "?" + query;
+}
+
+// Opens and proves readable, or returns null.
+sqlite3* open_readable(const std::string& name, int flags) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  run(db, "PRAGMA synchronous=FULL");
-  run(db, kCreateTable);
+  if (flags & SQLITE_OPEN_READWRITE) {
+    run(db, "PRAGMA synchronous=FULL");
+    run(db, kCreateTable);
+  }
+  if (!run(db, "SELECT count(*) FROM sqlite_schema")) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
   return db;
+}
+
+// For a file the disk will not let us use as usual (locked, full, read-only, failing): used as
+// it is, without the check, so progress can still be read; writes that fail stay in memory for
+// the run. First for writing; then read-only; then, for a store on a read-only mount whose
+// write-ahead log cannot be opened, as an immutable file.
+sqlite3* open_as_it_is(const fs::path& file, bool& read_only) {
+  read_only = false;
+  if (sqlite3* db = open_readable(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return db;
+  if (!present(file)) return nullptr;
+  read_only = true;
+  for (const char* query : {"mode=ro", "immutable=1"})
+    if (sqlite3* db = open_readable(uri_of(file, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) return db;
+  return nullptr;
 }
 
 sqlite3* open_in_memory() {
@@ -259,6 +297,8 @@ SqliteStore::SqliteStore(sqlite3* db, fs::path file, bool persistent, WarningSin
       statements_(std::make_unique<Statements>()) {}
 
 SqliteStore::~SqliteStore() {
+  // Writes since the last refresh reach the good copy too when the run ends normally.
+  if (dirty_ || writes_since_settle_ > 0) refresh_good_copy();
   statements_.reset();
   // close_v2 waits for statements that other services still hold on this connection.
   sqlite3_close_v2(db_);
@@ -281,6 +321,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, WarningSink
 
   const auto checked_store = [&](Opened& opened) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(opened.db, file, true, warn));
+    store->checked_ = true;
     if (!opened.invalid_keys.empty()) {
       std::string keys;
       for (const auto& key : opened.invalid_keys) keys += (keys.empty() ? "" : ", ") + in_quotes(key);
@@ -305,11 +346,16 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, WarningSink
     Opened opened = open_checked(file);
     if (opened.db) return checked_store(opened);
     if (opened.transient) {
-      if (sqlite3* db = open_unchecked(file)) {
-        say("Store: " + name + " " + opened.problem + "; using it as it is, and values it refuses are kept for this run only");
-        return std::unique_ptr<SqliteStore>(new SqliteStore(db, file, true, warn));
+      bool read_only = false;
+      if (sqlite3* db = open_as_it_is(file, read_only)) {
+        say("Store: " + name + " " + opened.problem + (read_only ? "; reading it as it is, read-only" : "; using it as it is") +
+            ", and values it refuses are kept for this run only");
+        auto store = std::unique_ptr<SqliteStore>(new SqliteStore(db, file, true, warn));
+        store->read_only_ = read_only;
+        return store;
       }
-      return memory_store("Store: " + name + " " + opened.problem);
+      if (!exists) return memory_store("Store: " + name + " could not be created (" + opened.problem + ")");
+      return memory_store("Store: " + name + " " + opened.problem + "; nothing was moved aside");
     }
     if (!exists) return memory_store("Store: " + name + " could not be created (" + opened.problem + ")");
     damage = opened.problem;
@@ -424,6 +470,7 @@ bool SqliteStore::store_row(std::string_view key, const Value& value, std::strin
 }
 
 void SqliteStore::write(std::string_view key, Value value) {
+  ++writes_since_settle_;
   if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) unsaved_.erase(kept);
   std::string error;
   if (!store_row(key, value, error)) {
@@ -476,13 +523,49 @@ void SqliteStore::reset() {
   refresh_good_copy();
 }
 
-void SqliteStore::refresh_good_copy() {
-  if (!persistent_) return;
-  const fs::path good = good_copy_path(file_);
-  fs::path temporary = good;
-  temporary += ".tmp";
+void SqliteStore::settle(double now) {
+  if (writes_since_settle_ > 0) {
+    writes_since_settle_ = 0;
+    dirty_ = true;
+    last_write_at_ = now;
+    return;
+  }
+  if (dirty_ && now - last_write_at_ >= kSettleSeconds) refresh_good_copy();
+}
+
+namespace {
+
+// Temporaries "<good>.tmp-<pid>" of processes that are gone (killed during a copy), and the
+// "<good>.tmp" of older builds. A live process's copy is left alone.
+void remove_stale_temporaries(const fs::path& good) {
+  const std::string prefix = good.filename().string() + ".tmp";
   std::error_code ec;
-  // Our own leftover from a copy that a kill interrupted; the good copy itself is untouched.
+  const fs::path folder = good.parent_path().empty() ? fs::path(".") : good.parent_path();
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    if (!rest.empty() && rest.rfind("-", 0) != 0) continue;
+    const long pid = rest.size() > 1 ? std::strtol(rest.c_str() + 1, nullptr, 10) : 0;
+    const bool could_be_alive = pid > 0 && pid <= std::numeric_limits<pid_t>::max();
+    if (could_be_alive && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+    fs::remove(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
+void SqliteStore::refresh_good_copy() {
+  dirty_ = false;
+  // Only a file that passed the check is copied: one opened as it is might carry damage into
+  // the copy that is meant to undo it.
+  if (!persistent_ || !checked_ || read_only_) return;
+  const fs::path good = good_copy_path(file_);
+  // Named for this process, so two processes refreshing at once never write one file.
+  fs::path temporary = good;
+  temporary += ".tmp-" + std::to_string(::getpid());
+  std::error_code ec;
+  remove_stale_temporaries(good);
   fs::remove(temporary, ec);
   std::string error;
   Statement vacuum = prepare(db_, "VACUUM INTO ?1");

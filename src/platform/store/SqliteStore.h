@@ -6,9 +6,15 @@
 //
 // Opening checks the file for real (integrity check and a full read of the table). A damaged
 // file is moved aside as "<file>.damaged-N", never deleted, and play goes on with the last good
-// copy "<file>.good" (refreshed after every open that passed the check) or, without one, an
-// empty store; the warning sink hears once what happened. When nothing on disk can be used the
-// store keeps its values in memory for the run and says so.
+// copy "<file>.good" or, without one, an empty store; the warning sink hears once what happened.
+// Only a file that fails the check is damaged: one that a full disk, an I/O error, a lock or a
+// read-only file, folder or mount keeps from being used as usual is read as it is (read-only
+// when it cannot be written), and the sets it refuses are kept in memory for the run. When
+// nothing on disk can be used the store keeps its values in memory for the run and says so.
+//
+// The good copy is refreshed after every open that passed the check, once writes have been
+// quiet for kSettleSeconds (see settle()), and when the store closes after writes, so damage to
+// the file loses at most the last few seconds of play.
 //
 // Other local services may keep their own tables in the same file through handle(); they must
 // not touch `preferences`, and they go with the store when it is destroyed.
@@ -51,12 +57,18 @@ class SqliteStore final : public PreferenceStore {
   // Also refreshes the good copy, so a later restore cannot bring the removed keys back.
   void reset() override;
 
+  // Called once a frame by the frame loop with the run's unscaled time in seconds.
+  void settle(double now);
+  static constexpr double kSettleSeconds = 2.0;
+
   sqlite3* handle() const { return db_; }
   const std::filesystem::path& file() const { return file_; }
   // False when the values live in memory only, because no file could be used.
   bool persistent() const { return persistent_; }
   // False while some set of this run failed to reach the file and lives in memory only.
   bool all_saved() const { return persistent_ && unsaved_.empty(); }
+  // True when the file could only be opened for reading (a read-only file, folder or mount).
+  bool read_only() const { return read_only_; }
 
  private:
   using Value = std::variant<int32_t, std::string>;
@@ -73,7 +85,12 @@ class SqliteStore final : public PreferenceStore {
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
   bool persistent_ = false;
+  bool checked_ = false;  // the file passed the integrity check at open
+  bool read_only_ = false;
   WarningSink warn_;
+  int writes_since_settle_ = 0;
+  bool dirty_ = false;  // writes the good copy does not have yet
+  double last_write_at_ = 0.0;
   std::unique_ptr<Statements> statements_;
   // Values whose write failed (full disk, lock held elsewhere): the run keeps them and retries
   // them with the next set that reaches the disk.

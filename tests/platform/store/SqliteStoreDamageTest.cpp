@@ -26,7 +26,7 @@ class DamageTest : public ::testing::Test {
     return SqliteStore::open(file_, [this](std::string_view line) { warnings_.emplace_back(line); });
   }
 
-  // The good copy holds Coins 200; the file itself has moved on to Coins 999 since.
+  // Two sessions, the second changing Coins from 200 to 999; closing refreshes the good copy.
   void play_two_sessions() {
     {
       auto store = open();
@@ -40,7 +40,7 @@ class DamageTest : public ::testing::Test {
   }
 
   void expect_good_copy_contents(const SqliteStore& store) {
-    EXPECT_EQ(store.get_int("Coins"), 200);
+    EXPECT_EQ(store.get_int("Coins"), 999) << "the good copy has every write up to the last close";
     EXPECT_EQ(store.get_text("Player"), "Pemla");
     EXPECT_EQ(store.get_int("Level150"), 2);
     EXPECT_EQ(store.to_json().size(), static_cast<size_t>(kLevels + 2));
@@ -63,7 +63,6 @@ struct Damage {
   const char* name;
   std::function<void(const fs::path&)> apply;
   bool is_folder = false;
-  bool needs_permissions = false;  // root reads any file, so such a case cannot be set up
 };
 
 const std::vector<Damage>& damages() {
@@ -93,7 +92,6 @@ const std::vector<Damage>& damages() {
          test::TempFolder::write(f / "note.txt", "someone's file");
        },
        true},
-      {"Unreadable", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, false, true},
   };
   return all;
 }
@@ -108,14 +106,11 @@ class DamagedFileTest : public DamageTest, public ::testing::WithParamInterface<
 TEST_P(DamagedFileTest, IsMovedAsideAndPlayGoesOn) {
   const Damage& damage = *GetParam().damage;
   const bool with_good = GetParam().with_good_copy;
-  if (damage.needs_permissions && geteuid() == 0) GTEST_SKIP() << "root can read a file without permissions";
   play_two_sessions();
   if (!with_good) fs::remove(good_);
-  const std::string bytes_before = test::TempFolder::read(file_);
   damage.apply(file_);
-  // A file without permissions cannot be read back; its bytes are the ones from before.
   const std::string damaged_bytes =
-      damage.is_folder ? "" : damage.needs_permissions ? bytes_before : test::TempFolder::read(file_);
+      damage.is_folder ? "" : test::TempFolder::read(file_);
 
   auto store = open();
   if (std::string(damage.name) == "ZeroLength" && !with_good) {
@@ -234,6 +229,23 @@ TEST_F(DamageTest, ADamagedGoodCopyIsMovedAsideTooAndAFreshStoreStarts) {
   EXPECT_EQ(test::TempFolder::read(good_.string() + ".damaged-1"), "garbage in the good copy");
   EXPECT_EQ(store->to_json(), nlohmann::json::object());
   EXPECT_TRUE(store->persistent());
+}
+
+TEST_F(DamageTest, AFileThatCannotBeReadIsNotDamageAndStaysWhereItIs) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can read a file without permissions";
+  play_two_sessions();
+  const std::string bytes_before = test::TempFolder::read(file_);
+  fs::permissions(file_, fs::perms::none);
+  auto store = open();
+  EXPECT_FALSE(store->persistent());
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], HasSubstr("could not be read"));
+  EXPECT_THAT(warnings_[0], HasSubstr("nothing was moved aside"));
+  store.reset();
+  EXPECT_FALSE(fs::exists(aside_));
+  fs::permissions(file_, fs::perms::owner_all);
+  EXPECT_TRUE(test::TempFolder::read(file_) == bytes_before);
+  EXPECT_EQ(open()->get_int("Coins"), 999) << "once readable again, the latest values are all there";
 }
 
 TEST_F(DamageTest, AFolderThatCannotBeWrittenLeavesTheStoreInMemory) {

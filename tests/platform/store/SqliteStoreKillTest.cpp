@@ -21,6 +21,9 @@ namespace {
 // Runs in the forked child only; never returns.
 [[noreturn]] void write_counter_forever(const std::filesystem::path& file, int report_fd) {
   auto store = SqliteStore::open(file, nullptr);
+  // An earlier child killed between its two sets left the text one behind; catch it up first, or
+  // a kill between this child's first two sets would leave it two behind.
+  store->set_text("CounterText", std::to_string(store->get_int("Counter")));
   for (int32_t next = store->get_int("Counter") + 1;; ++next) {
     store->set_int("Counter", next);
     store->set_text("CounterText", std::to_string(next));

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,54 @@ TEST_F(SqliteStoreTest, RowsThatBreakTheTypesOfAHandMadeTableReadAsAbsent) {
   store->set_int("Coins", 200);
   EXPECT_EQ(store->get_int("Coins"), 200);
   EXPECT_TRUE(store->all_saved());
+}
+
+// What the good copy holds under `key`, read straight from the file; nullopt when absent.
+std::optional<int64_t> good_copy_value(const std::filesystem::path& store_file, const char* key) {
+  sqlite3* db = nullptr;
+  std::optional<int64_t> value;
+  if (sqlite3_open_v2(SqliteStore::good_copy_path(store_file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT int_value FROM preferences WHERE key=?1", -1, &q, nullptr);
+    sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+    if (sqlite3_step(q) == SQLITE_ROW) value = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(SqliteStoreTest, TheGoodCopyFollowsWritesOnceTheyHaveSettled) {
+  auto store = open();
+  store->set_int("Coins", 5);
+  store->settle(10.0);  // the frame of the write
+  store->set_int("Coins", 6);
+  store->settle(11.0);  // writes go on: the copy waits
+  store->settle(11.0 + SqliteStore::kSettleSeconds / 2);
+  EXPECT_EQ(good_copy_value(file_, "Coins"), std::nullopt) << "refreshed before the writes settled";
+  store->settle(11.0 + SqliteStore::kSettleSeconds);
+  EXPECT_EQ(good_copy_value(file_, "Coins"), 6);
+
+  store->set_int("Coins", 7);  // and when the store closes, without waiting
+  store.reset();
+  EXPECT_EQ(good_copy_value(file_, "Coins"), 7);
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(SqliteStoreTest, TheGoodCopyIsWrittenUnderANameOfThisProcessAndLeftoversOfDeadOnesGo) {
+  open().reset();
+  const auto good = SqliteStore::good_copy_path(file_);
+  const auto beside = [&](const std::string& suffix) { return std::filesystem::path(good.string() + suffix); };
+  // pid 1 is always alive; no process has a pid this large.
+  for (const char* suffix : {".tmp", ".tmp-4194305", ".tmp-1"}) test::TempFolder::write(beside(suffix), "half a copy");
+  auto store = open();
+  store->set_int("Coins", 8);
+  store.reset();
+  EXPECT_FALSE(std::filesystem::exists(beside(".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(beside(".tmp-4194305")));
+  EXPECT_TRUE(std::filesystem::exists(beside(".tmp-1"))) << "another live process may be writing it";
+  EXPECT_FALSE(std::filesystem::exists(beside(".tmp-" + std::to_string(::getpid()))));
+  EXPECT_EQ(good_copy_value(file_, "Coins"), 8);
 }
 
 }  // namespace
