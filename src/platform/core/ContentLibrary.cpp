@@ -333,7 +333,8 @@ class FileCompiler final : public CompileContext {
       Applier apply = it->second.compile(value, fpath, *this);
       if (p.override_fields) {
         auto& fs = cc.fields;
-        fs.erase(std::remove_if(fs.begin(), fs.end(), [&](const auto& f) { return f.field == key; }), fs.end());
+        const std::string& name = key;  // a structured binding cannot be captured before C++20 in every compiler
+        fs.erase(std::remove_if(fs.begin(), fs.end(), [&name](const auto& f) { return f.field == name; }), fs.end());
       }
       cc.fields.push_back({key, std::move(apply), 0});
     }

@@ -5,7 +5,10 @@
 
 namespace qv {
 
-using Radius = Bounded<shape_check::kMinRadius, shape_check::kMaxCoordinate>;
+struct RadiusRange {
+  static constexpr float min = shape_check::kMinRadius, max = shape_check::kMaxCoordinate;
+};
+using Radius = Bounded<RadiusRange>;
 
 class CircleShape : public PhysicsShape {
  public:

@@ -43,8 +43,14 @@ struct FieldCodec<BodyKind> {
   static Setter<BodyKind> compile(const json& j, const std::string& p, CompileContext& cx);
 };
 
-using GravityScale = Bounded<-100.0f, 100.0f>;
-using Damping = Bounded<0.0f, 1000.0f>;
+struct GravityScaleRange {
+  static constexpr float min = -100.0f, max = 100.0f;
+};
+struct DampingRange {
+  static constexpr float min = 0.0f, max = 1000.0f;
+};
+using GravityScale = Bounded<GravityScaleRange>;
+using Damping = Bounded<DampingRange>;
 
 class PhysicsBody : public Component {
  public:

@@ -3,7 +3,7 @@
 // when the content file is compiled, so a shape the physics engine would abort on is a
 // ContentError naming the file and the field instead.
 //
-//   Bounded<Min, Max>  a number from Min to Max                       0.4
+//   Bounded<Range>     a number from Range::min to Range::max         0.4
 //   BoxSize            [width, height], each at least 0.01            [2, 0.2]
 //   PolygonPoints      3 to 8 points [x, y] around a convex outline   [[0, 0], [1, 0], [0, 1]]
 //   ChainPoints        2 or more points; repeat the first to close    [[0, 0], [4, 0], [4, 3]]
@@ -19,11 +19,13 @@
 
 namespace qv {
 
-template <float Min, float Max>
+// The limits come as a type, not as two float template arguments, which clang 14 does not take:
+//   struct DensityRange { static constexpr float min = 0.0f, max = 100000.0f; };
+template <class Range>
 struct Bounded {
-  float value = Min;
-  static constexpr float min = Min;
-  static constexpr float max = Max;
+  static constexpr float min = Range::min;
+  static constexpr float max = Range::max;
+  float value = min;
 };
 
 struct BoxSize {
@@ -56,14 +58,15 @@ std::vector<Vec2> points(const json& j, const std::string& path, CompileContext&
 
 }  // namespace physics_codec
 
-template <float Min, float Max>
-struct FieldCodec<Bounded<Min, Max>> {
+template <class Range>
+struct FieldCodec<Bounded<Range>> {
   static constexpr const char* kind = "number";
-  static Setter<Bounded<Min, Max>> compile(const json& j, const std::string& p, CompileContext& cx) {
+  static Setter<Bounded<Range>> compile(const json& j, const std::string& p, CompileContext& cx) {
+    constexpr float kMin = Bounded<Range>::min, kMax = Bounded<Range>::max;
     const float v = detail::to_float(j, p, cx);
-    if (!(v >= Min && v <= Max))
-      cx.fail(p, "expected a number from " + physics_codec::show(Min) + " to " + physics_codec::show(Max) + ", got " + detail::short_value(j));
-    return constant_setter(Bounded<Min, Max>{v});
+    if (!(v >= kMin && v <= kMax))
+      cx.fail(p, "expected a number from " + physics_codec::show(kMin) + " to " + physics_codec::show(kMax) + ", got " + detail::short_value(j));
+    return constant_setter(Bounded<Range>{v});
   }
 };
 

@@ -25,9 +25,18 @@ namespace qv {
 class PhysicsSystem;
 struct ShapeRecord;
 
-using Density = Bounded<0.0f, 100000.0f>;
-using Friction = Bounded<0.0f, 100.0f>;
-using Restitution = Bounded<0.0f, 2.0f>;
+struct DensityRange {
+  static constexpr float min = 0.0f, max = 100000.0f;
+};
+struct FrictionRange {
+  static constexpr float min = 0.0f, max = 100.0f;
+};
+struct RestitutionRange {
+  static constexpr float min = 0.0f, max = 2.0f;
+};
+using Density = Bounded<DensityRange>;
+using Friction = Bounded<FrictionRange>;
+using Restitution = Bounded<RestitutionRange>;
 
 class PhysicsShape : public Component {
  public:
