@@ -17,29 +17,16 @@
 #include <functional>
 #include <string>
 
+#include "RunApp.h"
 #include "support/TempContent.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Command {
-  int code = -1;
-  std::string out;
-};
+using Command = qv::test::AppRun;
 
-Command quivorn(const std::string& args) {
-  const std::string cmd = std::string("'") + QV_APP_PATH + "' " + args + " 2>/dev/null";
-  Command r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Command quivorn(const std::string& args) { return qv::test::run_app(args); }
 
 bool write_text(const std::string& file, const std::string& text) {
   std::ofstream out(file);

@@ -8,28 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RunApp.h"
 #include "support/TempContent.h"
 
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out;
-};
+using Result = qv::test::AppRun;
 
-// Runs the quivorn executable with the arguments (already shell-quoted where needed).
-Result run(const std::string& args) {
-  const std::string cmd = std::string("'") + QV_APP_PATH + "' " + args + " 2>/dev/null";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Result run(const std::string& args) { return qv::test::run_app(args); }
 
 const std::string kContent = std::string("--content '") + QV_SOURCE_DIR + "/content'";
 
