@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/services/SqliteStatement.h"
+#include "platform/store/SqliteStatement.h"
 #include "platform/services/TimeText.h"
 
 namespace qv {

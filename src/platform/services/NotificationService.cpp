@@ -1,6 +1,6 @@
 #include "platform/services/NotificationService.h"
 
-#include "platform/services/SqliteStatement.h"
+#include "platform/store/SqliteStatement.h"
 #include "platform/services/TimeText.h"
 
 namespace qv {

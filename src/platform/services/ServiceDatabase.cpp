@@ -3,7 +3,7 @@
 #include <chrono>
 #include <set>
 
-#include "platform/services/SqliteStatement.h"
+#include "platform/store/SqliteStatement.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "platform/services/SqliteStatement.h"
+#include "platform/store/SqliteStatement.h"
 
 namespace qv {
 
@@ -18,7 +18,9 @@ std::string SqliteStatement::error() const {
 }
 
 SqliteStatement& SqliteStatement::bind(int index, std::string_view text) {
-  if (stmt_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+  // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
+  const char* bytes = text.data() ? text.data() : "";
+  if (stmt_ && sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
     failed_ = true;
   return *this;
 }
@@ -45,6 +47,13 @@ bool SqliteStatement::run() {
   while (step()) {
   }
   return ok() && !failed_;
+}
+
+void SqliteStatement::reset() {
+  if (!stmt_) return;
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  failed_ = false;
 }
 
 std::string SqliteStatement::text(int column) const {

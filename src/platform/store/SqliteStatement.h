@@ -1,5 +1,8 @@
 #pragma once
-// One prepared statement on a borrowed connection, finalised when it goes out of scope.
+// The one way our code talks to SQLite: a prepared statement on a borrowed connection (the
+// preference store's, which the local services share), finalised when it goes out of scope.
+// The store keeps a few for the whole run and reset()s them between uses; the services make
+// one for each query.
 // Column reads are forgiving: a NULL or a value of the wrong type reads as empty or zero, so a
 // hand-edited or damaged row never crashes a reader; callers check what they need.
 
@@ -31,6 +34,8 @@ class SqliteStatement {
   bool failed() const { return failed_; }
   // Runs a statement that returns no rows; false (with error()) when it did not complete.
   bool run();
+  // Ready to bind and step again, with no values bound.
+  void reset();
 
   std::string text(int column) const;
   int64_t integer(int column) const;

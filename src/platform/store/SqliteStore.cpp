@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/store/SqliteStatement.h"
 #include "platform/store/StoreFiles.h"
 
 namespace qv {
@@ -52,33 +53,6 @@ constexpr const char* kUpsert =
 constexpr const char* kDeleteAll = "DELETE FROM preferences";
 #undef QV_VALID_ROW
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-Statement prepare(sqlite3* db, const char* sql) {
-  if (!db) return nullptr;
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(statement);
-    return nullptr;
-  }
-  return Statement(statement);
-}
-
-void bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
-  // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
-  sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
-                    SQLITE_TRANSIENT);
-}
-
-std::string column_text(sqlite3_stmt* statement, int index) {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-  const int size = sqlite3_column_bytes(statement, index);
-  return bytes ? std::string(bytes, static_cast<size_t>(size)) : std::string();
-}
-
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 bool present(const fs::path& file) {
@@ -110,23 +84,18 @@ struct Opened {
 
 // Runs one statement to its end, collecting the first column of each row. False on error.
 bool run(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
-  Statement statement = prepare(db, sql);
-  if (!statement) return false;
-  for (;;) {
-    const int rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_DONE) return true;
-    if (rc != SQLITE_ROW) return false;
-    if (rows) rows->push_back(column_text(statement.get(), 0));
-  }
+  SqliteStatement statement(db, sql);
+  while (statement.step())
+    if (rows) rows->push_back(statement.text(0));
+  return statement.ok() && !statement.failed();
 }
 
 // A missing table is fine (it is created once the file passes); one of another shape is not.
 bool has_expected_layout(sqlite3* db, std::string& problem) {
-  Statement info = prepare(db, "SELECT name, pk FROM pragma_table_info('preferences')");
-  if (!info) return false;
-  std::map<std::string, int> columns;
-  while (sqlite3_step(info.get()) == SQLITE_ROW)
-    columns[column_text(info.get(), 0)] = sqlite3_column_int(info.get(), 1);
+  SqliteStatement info(db, "SELECT name, pk FROM pragma_table_info('preferences')");
+  if (!info.ok()) return false;
+  std::map<std::string, int64_t> columns;
+  while (info.step()) columns[info.text(0)] = info.integer(1);
   if (columns.empty()) return true;
   for (const char* name : {"key", "type", "int_value", "text_value"})
     if (!columns.count(name) && problem.empty()) problem = std::string("no column ") + name;
@@ -286,11 +255,23 @@ sqlite3* open_in_memory() {
 
 }  // namespace
 
+// Prepared once, on first use, and kept for the run.
 struct SqliteStore::Statements {
-  Statement select_one;
-  Statement select_all;
-  Statement upsert;
+  std::unique_ptr<SqliteStatement> select_one;
+  std::unique_ptr<SqliteStatement> select_all;
+  std::unique_ptr<SqliteStatement> upsert;
 };
+
+namespace {
+
+// The cached statement, prepared now if it is not yet (or its last preparation failed).
+SqliteStatement& cached(std::unique_ptr<SqliteStatement>& slot, sqlite3* db, const char* sql) {
+  if (!slot || !slot->ok()) slot = std::make_unique<SqliteStatement>(db, sql);
+  slot->reset();
+  return *slot;
+}
+
+}  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db, fs::path file, bool persistent, WarningSink warn)
     : db_(db), file_(std::move(file)), persistent_(persistent), warn_(std::move(warn)),
@@ -404,24 +385,22 @@ void SqliteStore::warn_failure(std::string_view line) const {
 
 std::optional<SqliteStore::Value> SqliteStore::read(std::string_view key) const {
   if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) return kept->second;
-  if (!statements_->select_one) statements_->select_one = prepare(db_, kSelectOne);
-  sqlite3_stmt* statement = statements_->select_one.get();
-  if (!statement) {
-    warn_failure("Store: cannot read " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+  SqliteStatement& q = cached(statements_->select_one, db_, kSelectOne);
+  if (!q.ok()) {
+    warn_failure("Store: cannot read " + file_.string() + " (" + q.error() + ")");
     return std::nullopt;
   }
-  bind_text(statement, 1, key);
+  q.bind(1, key);
   std::optional<Value> value;
-  const int rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) {
-    if (column_text(statement, 0) == "int")
-      value = static_cast<int32_t>(sqlite3_column_int64(statement, 1));
+  if (q.step()) {
+    if (q.text(0) == "int")
+      value = static_cast<int32_t>(q.integer(1));
     else
-      value = column_text(statement, 2);
-  } else if (rc != SQLITE_DONE) {
-    warn_failure("Store: cannot read " + in_quotes(key) + " from " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+      value = q.text(2);
+  } else if (q.failed()) {
+    warn_failure("Store: cannot read " + in_quotes(key) + " from " + file_.string() + " (" + q.error() + ")");
   }
-  sqlite3_reset(statement);
+  q.reset();
   return value;
 }
 
@@ -446,26 +425,15 @@ void SqliteStore::set_int(std::string_view key, int32_t value) { write(key, valu
 void SqliteStore::set_text(std::string_view key, std::string_view value) { write(key, std::string(value)); }
 
 bool SqliteStore::store_row(std::string_view key, const Value& value, std::string& error) {
-  if (!statements_->upsert) statements_->upsert = prepare(db_, kUpsert);
-  sqlite3_stmt* statement = statements_->upsert.get();
-  if (!statement) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  bind_text(statement, 1, key);
-  if (const auto* number = std::get_if<int32_t>(&value)) {
-    bind_text(statement, 2, "int");
-    sqlite3_bind_int64(statement, 3, *number);
-    sqlite3_bind_null(statement, 4);
-  } else {
-    bind_text(statement, 2, "text");
-    sqlite3_bind_null(statement, 3);
-    bind_text(statement, 4, std::get<std::string>(value));
-  }
-  const bool ok = sqlite3_step(statement) == SQLITE_DONE;
-  if (!ok) error = sqlite3_errmsg(db_);
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
+  SqliteStatement& q = cached(statements_->upsert, db_, kUpsert);
+  q.bind(1, key);
+  if (const auto* number = std::get_if<int32_t>(&value))
+    q.bind(2, "int").bind(3, int64_t{*number}).bind_null(4);
+  else
+    q.bind(2, "text").bind_null(3).bind(4, std::get<std::string>(value));
+  const bool ok = q.run();
+  if (!ok) error = q.error();
+  q.reset();
   return ok;
 }
 
@@ -490,21 +458,16 @@ void SqliteStore::write(std::string_view key, Value value) {
 
 nlohmann::json SqliteStore::to_json() const {
   nlohmann::json out = nlohmann::json::object();
-  if (!statements_->select_all) statements_->select_all = prepare(db_, kSelectAll);
-  if (sqlite3_stmt* statement = statements_->select_all.get()) {
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      const std::string key = column_text(statement, 0);
-      if (column_text(statement, 1) == "int")
-        out[key] = {{"type", "int"}, {"value", static_cast<int32_t>(sqlite3_column_int64(statement, 2))}};
-      else
-        out[key] = {{"type", "text"}, {"value", column_text(statement, 3)}};
-    }
-    if (rc != SQLITE_DONE) warn_failure("Store: cannot list " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
-    sqlite3_reset(statement);
-  } else {
-    warn_failure("Store: cannot list " + file_.string() + " (" + sqlite3_errmsg(db_) + ")");
+  SqliteStatement& q = cached(statements_->select_all, db_, kSelectAll);
+  while (q.step()) {
+    const std::string key = q.text(0);
+    if (q.text(1) == "int")
+      out[key] = {{"type", "int"}, {"value", static_cast<int32_t>(q.integer(2))}};
+    else
+      out[key] = {{"type", "text"}, {"value", q.text(3)}};
   }
+  if (!q.ok() || q.failed()) warn_failure("Store: cannot list " + file_.string() + " (" + q.error() + ")");
+  q.reset();
   for (const auto& [key, value] : unsaved_) {
     if (const auto* number = std::get_if<int32_t>(&value))
       out[key] = {{"type", "int"}, {"value", *number}};
@@ -568,14 +531,12 @@ void SqliteStore::refresh_good_copy() {
   remove_stale_temporaries(good);
   fs::remove(temporary, ec);
   std::string error;
-  Statement vacuum = prepare(db_, "VACUUM INTO ?1");
-  bool ok = vacuum != nullptr;
-  if (ok) {
-    bind_text(vacuum.get(), 1, temporary.string());
-    ok = sqlite3_step(vacuum.get()) == SQLITE_DONE;
+  bool ok = false;
+  {
+    SqliteStatement vacuum(db_, "VACUUM INTO ?1");
+    ok = vacuum.bind(1, temporary.string()).run();
+    if (!ok) error = vacuum.error();
   }
-  if (!ok) error = sqlite3_errmsg(db_);
-  vacuum.reset();
   ok = ok && store_files::sync_file(temporary, error) && store_files::replace_with(temporary, good, error);
   if (!ok) {
     fs::remove(temporary, ec);
