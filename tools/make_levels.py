@@ -20,11 +20,16 @@ def tutorial_call(method, arg=None):
     call = {"target": "/TutorialManger", "component": "tutorialmanager", "method": method}
     if arg is not None: call["arg"] = arg
     return call
-def tutorial_panel(name, text, children=(), comps=()):
+def tutorial_panel(name, text, children=(), comps=(), keyboard=None, gamepad=None):
     # Hidden in the file: the tutorial shows the current step's panel, and none once it is complete.
+    # A step that names its controls says them in the words of the keys or the pad when those are
+    # what the player holds.
+    text_label = label("Text", text, (880, 150), 42, (0, 10))
+    if keyboard or gamepad:
+        text_label["components"].append({"type": "DevicePrompt", "fields": {"pointer": text, "keyboard": keyboard or text, "gamepad": gamepad or text}})
     return ui(name, (0.5, 1), (0.5, 1), (1000, 200), (0, -120),
               [{"type": "UiPicture", "fields": {"sprite": "art/ui/panel_small.svg", "catches_pointer": False}}] + list(comps),
-              [label("Text", text, (880, 150), 42, (0, 10))] + list(children), active=False)
+              [text_label] + list(children), active=False)
 def pointing_hand(target):
     # The fingertip hangs a little above the target; the pulse about that point makes it bob.
     return ui("Hand", (0.5, 0.5), (0.41, -0.45), (100, 124), (0, 0), [
@@ -44,14 +49,18 @@ def first_lesson():
     # arrow spent), then a real shot at the Grulk, whose death closes its panel and ends the lesson.
     ok = ui("OK", (0.5, 0), (0.5, 0.5), (200, 76), (330, 20), [
         {"type": "UiPicture", "fields": {"sprite": "art/ui/button_green.svg"}},
-        {"type": "PushButton", "fields": {"on_click": [tutorial_call("FinishStep", 0)]}}],
+        {"type": "PushButton", "fields": {"on_click": [tutorial_call("FinishStep", 0)], "focus_priority": 1}}],
         [label("Text", "OK", (200, 76), 44, color="#ffffff")])
     welcome = tutorial_panel("Welcome", "The Grulks stole our laddoos! Stop them with your bow.", [ok])
     welcome["components"][0]["fields"]["size"] = [1000, 240]
     welcome["children"][0]["position"] = [0, 40]
-    practice = tutorial_panel("Practice", "Practice: press and hold anywhere to aim. Then let go.")
+    practice = tutorial_panel("Practice", "Practice: press and hold anywhere to aim. Then let go.",
+                              keyboard="Practice: hold an arrow key to aim. Then press Space.",
+                              gamepad="Practice: push the left stick to aim. Then press A.")
     shoot = tutorial_panel("Shoot", "Now the Grulk! Hold to aim at it, let go to shoot.", [pointing_hand("/Grulk")],
-                           [{"type": "TutorialPanelHandover", "fields": {"hides": ["/TutorialCanvas/Practice"]}}])
+                           [{"type": "TutorialPanelHandover", "fields": {"hides": ["/TutorialCanvas/Practice"]}}],
+                           keyboard="Now the Grulk! Aim at it with the arrow keys, then press Space to shoot.",
+                           gamepad="Now the Grulk! Aim at it with the left stick, then press A to shoot.")
     barrel = tutorial_panel("Barrel", "Barrels explode! Shoot the barrel to blast the Grulk behind the wall.", [pointing_hand("/Barrel")])
     return tutorial("Tutorial", [("Info", [], welcome), ("Aim", [], practice), ("Aim", ["/Grulk"], shoot), ("Aim", ["/Barrel"], barrel)])
 def tutorial_barrel(name, x, y, step):

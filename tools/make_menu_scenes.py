@@ -54,9 +54,16 @@ def call(target, component, method, arg=None):
     return c
 
 
-def button(name, position, size, sprite, calls, text=None, anchor=(0.5, 0.5), pivot=None, font=44, children=None):
+def button(name, position, size, sprite, calls, text=None, anchor=(0.5, 0.5), pivot=None, font=44, children=None, main=False, shortcuts=None):
+    """`main`: the screen's main action, where the keyboard and pad focus starts. `shortcuts`: keys
+    and pad buttons ("key:p", "pad:start") that press it whenever a pointer could."""
+    fields = {"on_click": calls}
+    if main:
+        fields["focus_priority"] = 1
+    if shortcuts:
+        fields["shortcuts"] = list(shortcuts)
     o = {"name": name, "position": list(position),
-         "components": [frame(size, anchor, pivot), picture(sprite), {"type": "PushButton", "fields": {"on_click": calls}}]}
+         "components": [frame(size, anchor, pivot), picture(sprite), {"type": "PushButton", "fields": fields}]}
     kids = list(children or [])
     if text is not None:
         kids.insert(0, label("Text", text, None, font, "#ffffff"))
@@ -111,6 +118,15 @@ def ad_button(position=(-30, -125), corner=(1, 1)):
                             label("Text", "+20", (140, 70), 44, "#ffffff", (30, 0))])
 
 
+def focus_hint(position=(0, -505)):
+    """How the keys or the pad move through the screen's buttons; nothing for a mouse or a finger."""
+    o = label("FocusHint", "", (1500, 60), 36, INK, position, bold=False)
+    o["components"].append({"type": "DevicePrompt", "fields": {
+        "pointer": "", "keyboard": "Arrow keys or Tab: choose    Enter: press    Esc: leave",
+        "gamepad": "D-pad: choose    A: press    B: leave"}})
+    return o
+
+
 def write(relative, data):
     (ROOT / "content" / relative).write_text(json.dumps(data, indent=1) + "\n")
 
@@ -137,7 +153,7 @@ def main_level():
                 button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")],
                        anchor=(0, 1), pivot=(0, 1)),
                 # Bottom right, clear of the grid of levels.
-                coin_panel(), ad_button((-30, 30), (1, 0))] + buttons
+                coin_panel(), ad_button((-30, 30), (1, 0)), focus_hint()] + buttons
     # Back carries its own OnClickLevel with no level: its Back() opens the menu.
     children[2]["components"].append({"type": "OnClickLevel"})
     write("scenes/MainLevel.json", {"objects": [
@@ -163,14 +179,14 @@ def index():
                     button("Close", (330, 230), (80, 80), "art/ui/close.svg", menu_calls("settingsPanelHide"))]}]}
     children = [background("art/menu_background.svg"),
                 label("Title", "Quivorn", (1000, 180), 120, INK, (0, 360)),
-                button("Play", (0, 120), (420, 150), "art/ui/button_green.svg", menu_calls("Playgame"), "Play", font=64),
+                button("Play", (0, 120), (420, 150), "art/ui/button_green.svg", menu_calls("Playgame"), "Play", font=64, main=True),
                 button("Continue", (0, -60), (420, 130), "art/ui/button_blue.svg", [call(".", "SetSceneName", "onclick")], "Continue", font=54),
                 button("Hero", (-600, -40), (300, 300), "art/ui/portrait_tarvik.svg", menu_calls("SelectCharacter"),
                        children=[label("Caption", "Heroes", (300, 70), 48, CREAM, (0, -190))]),
                 button("SettingsButton", (-40, 40), (120, 120), "art/ui/icon_settings.svg", menu_calls("settingsPanel"),
                        anchor=(1, 0), pivot=(1, 0)),
                 button("Quit", (0, -230), (320, 110), "art/ui/button_red.svg", menu_calls("Exitgame"), "Quit", font=50),
-                coin_panel(), settings]
+                coin_panel(), focus_hint(), settings]
     children[3]["components"].append({"type": "SetSceneName", "fields": {"Addlevelnumber": -1, "onclicklevel": None}})
     write("scenes/index.json", {"objects": [
         camera(), {"include": "SoundPlayer"}, services(),
@@ -223,20 +239,21 @@ def selection():
     back = button("Back", (40, -30), (100, 100), "art/ui/icon_back.svg", [call(".", "OnClickLevel", "Back")], anchor=(0, 1), pivot=(0, 1))
     back["components"].append({"type": "OnClickLevel"})
     children = [background("art/menu_background.svg"), label("Title", "Choose your hero", (1000, 110), 72, INK, (0, 440)),
-                back, coin_panel(), ad_button(), shop] + [hero_card(h, x) for (h, _), x in zip(HEROES, (-520, 0, 520))] + [confirm, not_enough]
+                back, coin_panel(), ad_button(), shop, focus_hint()] + [hero_card(h, x) for (h, _), x in zip(HEROES, (-520, 0, 520))] + [confirm, not_enough]
     write("scenes/Selection.json", {"objects": [camera(), {"include": "SoundPlayer"}, services(), *ads_objects(), canvas(children)]})
 
 
 def in_level_menus():
+    pause_keys = ["key:p", "pad:start"]
     pause = button("Pause", (-300, -30), (100, 100), "art/ui/icon_pause.svg", [call("InLevelMenus/Pause", "ShopController", "onclickbutton123")],
-                   anchor=(1, 1), pivot=(1, 1))
+                   anchor=(1, 1), pivot=(1, 1), shortcuts=pause_keys)
     pause["components"].append({"type": "ShopController", "fields": {"shopCanvas": "ShopOverlay"}})
     overlay = canvas([
         {"name": "Veil", "components": [FILL, picture(color=[0, 0, 0, 0.6])]},
         {"name": "Window", "components": [frame((820, 560)), picture("art/ui/window.svg")], "children": [
             label("Title", "Paused", (600, 100), 72, INK, (0, 170)),
             button("Resume", (0, 30), (360, 120), "art/ui/button_green.svg", [call("InLevelMenus/Pause", "ShopController", "CloseShop")],
-                   "Resume", font=54),
+                   "Resume", font=54, main=True, shortcuts=pause_keys),
             button("Map", (0, -130), (360, 120), "art/ui/button_blue.svg", [call(".", "OnClickLevel", "Exit")], "Map", font=54)]}],
         order=20, name="ShopOverlay", active=False)
     overlay["children"][1]["children"][2]["components"].append({"type": "OnClickLevel"})

@@ -51,6 +51,7 @@ void LoadLevel::dress_completed(PushButton& b, int number, int stars) {
 
 void LoadLevel::dress_next(PushButton& b, int number) {
   b.set_interactable(true);
+  b.focus_priority = 1;  // keys and pads start on the level to play next
   background(b, 1, true);
   OnClickLevel* parts = parts_of(b, number);
   if (!parts) return;

@@ -9,13 +9,15 @@
 
 namespace qv::game {
 
-std::string AdOverlayView::status_line(bool rewarded, bool finished, bool close_available, double seconds_left) {
+std::string AdOverlayView::status_line(bool rewarded, bool finished, bool close_available, double seconds_left, InputDevice device) {
+  static const DeviceWords close{"Tap to close", "Press Enter to close", "Press A to close"};
+  static const DeviceWords back{"Back", "Esc", "B"};
   const std::string secs = std::to_string(static_cast<int>(std::ceil(std::max(0.0, seconds_left))));
   if (rewarded) {
-    if (finished) return "Reward earned! Tap to close";
-    return "Reward in " + secs + " s  (Back closes it without the reward)";
+    if (finished) return "Reward earned! " + close.pick(device);
+    return "Reward in " + secs + " s  (" + back.pick(device) + " closes it without the reward)";
   }
-  if (close_available) return "Tap to close";
+  if (close_available) return close.pick(device);
   return "Ad - " + secs + " s";
 }
 
@@ -44,7 +46,8 @@ void AdOverlayView::late_frame(Runtime& rt) {
     if (auto* label = title->get_component<TextLabel>()) label->text = shown->house.title;
   if (SceneObject* status = view->find_descendant("Status"))
     if (auto* label = status->get_component<TextLabel>())
-      label->text = status_line(shown->format == AdFormat::rewarded, shown->finished, shown->close_available, shown->seconds_left);
+      label->text = status_line(shown->format == AdFormat::rewarded, shown->finished, shown->close_available, shown->seconds_left,
+                                rt.input().last_device());
 }
 
 }  // namespace qv::game

@@ -4,6 +4,9 @@
 // ad comes up, refreshed every frame and removed when the ad goes. The ad itself (its clock,
 // its reward, the player's tap or back key) belongs to AdsFrontSystem; this only draws it.
 
+#include <string>
+
+#include "platform/core/Controls.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Refs.h"
 
@@ -17,7 +20,9 @@ class AdOverlayView final : public EngineSystem {
   void late_frame(Runtime& rt) override;
 
   // The line under the picture, for an ad with that state (also what tests read).
-  static std::string status_line(bool rewarded, bool finished, bool close_available, double seconds_left);
+  // Its close hint is in the words of the device the player used last.
+  static std::string status_line(bool rewarded, bool finished, bool close_available, double seconds_left,
+                                 InputDevice device = InputDevice::pointer);
 
  private:
   ObjectRef overlay_;

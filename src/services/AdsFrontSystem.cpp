@@ -34,7 +34,8 @@ void AdsFrontSystem::player_controls(Runtime& rt) {
   if (!overlay || !overlay->close_available) return;
   const InputState& in = rt.input();
   const bool tap_closes = !overlay->closing_forfeits_reward;
-  if (in.back_pressed() || (tap_closes && in.pointer_went_down())) service_.close();
+  const bool pressed = in.pointer_went_down() || in.key_went_down(Key::enter) || in.key_went_down(Key::space) || in.pad_went_down(PadButton::a);
+  if (in.back_pressed() || (tap_closes && pressed)) service_.close();
 }
 
 void AdsFrontSystem::apply_timeline_event(Runtime& rt, const TimelineEvent& event) {

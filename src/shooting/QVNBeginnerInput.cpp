@@ -30,11 +30,17 @@ void QVNBeginnerInput::on_frame() {
   }
   if (tutorial_object && tutorial) {
     if (tutorial->TutorialsStatus() == "InComplete") {
-      if (tutorial->CurrentTutorialType() == "Aim") TutorialInputFunc();
+      // Keys and pads aim only in the steps that take aim; in the others they reach the
+      // step's buttons.
+      if (tutorial->CurrentTutorialType() == "Aim") {
+        pad_.update(runtime());
+        TutorialInputFunc();
+      }
       return;
     }
     runtime().remove(*tutorial_object);
   }
+  pad_.update(runtime());
   DefualtInputFunc();
 }
 

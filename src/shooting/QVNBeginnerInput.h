@@ -3,6 +3,9 @@
 // the aim model. While the tutorial (object "TutorialManger") is incomplete it follows the
 // tutorial's current step: only "Aim" steps take input.
 //
+// Keys and gamepads aim through the same pointer (PadAim), driven in the frame step before the
+// pointer is read, whenever the input takes aim.
+//
 // Hooks: on_scene_start takes the tutorial; on_frame does the dispatch. The model's operations
 // raise events whose handlers (the view, the hero controller's ShootBullet) run inside this
 // frame step, so a shot is spawned in the frame of the release. The frame step may remove the
@@ -11,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "shooting/AimTutorial.h"
+#include "shooting/PadAim.h"
 #include "shooting/QVNBeginnerModel.h"
 
 namespace qv::game {
@@ -32,6 +36,7 @@ class QVNBeginnerInput : public Component {
 
   void on_scene_start() override;
   void on_frame() override;
+  void on_remove() override { pad_.let_go(runtime()); }
 
  private:
   // Steps 2 to 4 of both inputs: the press, and the hold. True when the frame is done.
@@ -39,6 +44,7 @@ class QVNBeginnerInput : public Component {
   // Either input's release of a tap.
   void tap();
   bool pointer_over_ui() const;
+  PadAim pad_;  // keys and pads move the pointer this reads
 };
 
 }  // namespace qv::game

@@ -36,16 +36,22 @@ TEST(AdOverlayView, TheAdOnScreenIsDrawnOverTheSceneUntilItIsClosed) {
   EXPECT_EQ(session.prefs().get_int("Coins"), coins + 20);
 }
 
-TEST(AdOverlayView, TheStatusLineSaysWhatClosingDoes) {
+TEST(AdOverlayView, TheStatusLineSaysWhatClosingDoesInTheWordsOfTheDeviceLastUsed) {
   struct Case {
     bool rewarded, finished, close_available;
     double left;
+    InputDevice device;
     const char* line;
   };
-  for (const Case& c : {Case{false, false, false, 7.2, "Ad - 8 s"}, Case{false, false, true, 3.0, "Tap to close"},
-                        Case{true, false, true, 11.5, "Reward in 12 s  (Back closes it without the reward)"},
-                        Case{true, true, true, 0.0, "Reward earned! Tap to close"}})
-    EXPECT_EQ(AdOverlayView::status_line(c.rewarded, c.finished, c.close_available, c.left), c.line);
+  const auto mouse = InputDevice::pointer, keys = InputDevice::keyboard, pad = InputDevice::gamepad;
+  for (const Case& c : {Case{false, false, false, 7.2, mouse, "Ad - 8 s"}, Case{false, false, true, 3.0, mouse, "Tap to close"},
+                        Case{true, false, true, 11.5, mouse, "Reward in 12 s  (Back closes it without the reward)"},
+                        Case{true, true, true, 0.0, mouse, "Reward earned! Tap to close"},
+                        Case{false, false, true, 3.0, keys, "Press Enter to close"},
+                        Case{true, false, true, 11.5, keys, "Reward in 12 s  (Esc closes it without the reward)"},
+                        Case{false, false, true, 3.0, pad, "Press A to close"},
+                        Case{true, false, true, 2.0, pad, "Reward in 2 s  (B closes it without the reward)"}})
+    EXPECT_EQ(AdOverlayView::status_line(c.rewarded, c.finished, c.close_available, c.left, c.device), c.line);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // device backend (SDL events) or by the headless runner's timeline; both write the same state.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
+#include "platform/core/Controls.h"
 #include "platform/core/Vec2.h"
 
 namespace qv {
@@ -22,20 +25,26 @@ class InputState {
  public:
   // Called once at the start of the input phase, before the backend writes this frame's events.
   void begin_frame() {
-    pointer_down_ = pointer_up_ = back_pressed_ = false;
+    pointer_down_ = pointer_up_ = back_pressed_ = world_claim_ = false;
+    for (auto& c : keys_) c.down = c.up = false;
+    for (auto& c : pad_) c.down = c.up = false;
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; }),
                    touches_.end());
     for (auto& t : touches_) t.phase = TouchPhase::stationary;
   }
 
-  void press(Vec2 screen, int finger = 0) {
+  // `by` is the device behind the pointer: the mouse or a finger, or the game's own aim driven by
+  // keys or a pad (which must not count as the player picking up the mouse).
+  void press(Vec2 screen, int finger = 0, InputDevice by = InputDevice::pointer) {
+    last_device_ = by;
     pointer_down_ = true;
     pointer_held_ = true;
     pointer_ = screen;
     touches_.push_back({finger, TouchPhase::began, screen});
   }
-  void move(Vec2 screen, int finger = 0) {
+  void move(Vec2 screen, int finger = 0, InputDevice by = InputDevice::pointer) {
+    if (by == InputDevice::pointer && (screen.x != pointer_.x || screen.y != pointer_.y)) last_device_ = by;
     pointer_ = screen;
     for (auto& t : touches_)
       if (t.finger_id == finger && t.phase != TouchPhase::began) {
@@ -51,6 +60,49 @@ class InputState {
   }
   void press_back() { back_pressed_ = true; }
 
+  // Keys and pad buttons: held now, and whether they went down or up this frame (both in one
+  // frame is a quick press). Escape and the pad's "b" are also the back key.
+  void key(Key k, bool down) {
+    last_device_ = InputDevice::keyboard;
+    change(keys_[static_cast<size_t>(k)], down);
+    if (down && k == Key::escape) press_back();
+  }
+  void pad_button(PadButton b, bool down) {
+    last_device_ = InputDevice::gamepad;
+    change(pad_[static_cast<size_t>(b)], down);
+    if (down && b == PadButton::b) press_back();
+  }
+  // Sticks from -1 (left, up) to 1 (right, down); triggers from 0 to 1. A stick pushed past
+  // kPadAxisActive counts as the player picking up the pad.
+  static constexpr float kPadAxisActive = 0.35f;
+  void pad_axis(PadAxis a, float value) {
+    const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    axes_[static_cast<size_t>(a)] = v;
+    if (std::fabs(v) > kPadAxisActive) last_device_ = InputDevice::gamepad;
+  }
+  // Lets go of every key, button and stick (the window lost the focus, the pad was unplugged).
+  void release_controls() {
+    for (auto& c : keys_) change(c, false);
+    for (auto& c : pad_) change(c, false);
+    axes_.fill(0.0f);
+  }
+  void set_pads_connected(int n) { pads_connected_ = std::max(n, 0); }
+
+  bool key_held(Key k) const { return keys_[static_cast<size_t>(k)].held; }
+  bool key_went_down(Key k) const { return keys_[static_cast<size_t>(k)].down; }
+  bool key_went_up(Key k) const { return keys_[static_cast<size_t>(k)].up; }
+  bool pad_held(PadButton b) const { return pad_[static_cast<size_t>(b)].held; }
+  bool pad_went_down(PadButton b) const { return pad_[static_cast<size_t>(b)].down; }
+  bool pad_went_up(PadButton b) const { return pad_[static_cast<size_t>(b)].up; }
+  float pad_axis(PadAxis a) const { return axes_[static_cast<size_t>(a)]; }
+  int pads_connected() const { return pads_connected_; }
+  InputDevice last_device() const { return last_device_; }
+
+  // The game world (the aim) takes the keys and the pad this frame, so the menus' focus leaves
+  // them alone. Cleared at the start of every frame; claim it again each frame it holds.
+  void claim_for_world() { world_claim_ = true; }
+  bool claimed_by_world() const { return world_claim_; }
+
   bool pointer_went_down() const { return pointer_down_; }
   bool pointer_held() const { return pointer_held_; }
   bool pointer_went_up() const { return pointer_up_; }
@@ -63,6 +115,20 @@ class InputState {
   bool pointer_over_ui() const { return ui_hit_test_ && ui_hit_test_(pointer_); }
 
  private:
+  struct Control {
+    bool held = false, down = false, up = false;
+  };
+  static void change(Control& c, bool down) {
+    if (down && !c.held) c.down = true;
+    if (!down && c.held) c.up = true;
+    c.held = down;
+  }
+  std::array<Control, kKeyNames.size()> keys_{};
+  std::array<Control, kPadButtonNames.size()> pad_{};
+  std::array<float, kPadAxisNames.size()> axes_{};
+  int pads_connected_ = 0;
+  InputDevice last_device_ = InputDevice::pointer;
+  bool world_claim_ = false;
   bool pointer_down_ = false, pointer_held_ = false, pointer_up_ = false, back_pressed_ = false;
   Vec2 pointer_;
   std::vector<Touch> touches_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Clickable.h"
 #include "platform/core/ContentError.h"
@@ -22,6 +23,23 @@ Vec2 point(const nlohmann::json& j, const std::string& shown, const std::string&
   if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
     throw ContentError(shown, where, "point out of range");
   return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+TimelineEvent::State press_state(const nlohmann::json& j, const std::string& shown, const std::string& where) {
+  if (!j.contains("state")) return TimelineEvent::State::press;
+  const auto& s = j["state"];
+  if (s == "down") return TimelineEvent::State::down;
+  if (s == "up") return TimelineEvent::State::up;
+  throw ContentError(shown, where + "/state", "expected \"down\" or \"up\" (leave it out for a press and release)");
+}
+
+template <class E, size_t N>
+int control(const nlohmann::json& j, const std::array<std::string_view, N>& names, const std::string& shown, const std::string& where,
+            const char* what) {
+  if (j.is_string())
+    if (auto c = control_from_name<E>(j.get<std::string>(), names)) return static_cast<int>(*c);
+  throw ContentError(shown, where, std::string("unknown ") + what + "; expected " + (std::is_same_v<E, Key> ? "\"back\" or " : "") + "one of " +
+                                      control_names(names));
 }
 
 }  // namespace
@@ -54,8 +72,23 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
       if (e.kind != TimelineEvent::Kind::pointer_up && !e.world && !e.screen)
         throw ContentError(shown, where, "a pointer event needs a \"world\" or \"screen\" point");
     } else if (j.contains("key")) {
-      if (j["key"] != "back") throw ContentError(shown, where + "/key", "the only key is \"back\"");
-      e.kind = TimelineEvent::Kind::key_back;
+      if (j["key"] == "back") {
+        e.kind = TimelineEvent::Kind::key_back;
+      } else {
+        e.kind = TimelineEvent::Kind::key;
+        e.control = control<Key>(j["key"], kKeyNames, shown, where + "/key", "key");
+        e.state = press_state(j, shown, where);
+      }
+    } else if (j.contains("pad")) {
+      e.kind = TimelineEvent::Kind::pad;
+      e.control = control<PadButton>(j["pad"], kPadButtonNames, shown, where + "/pad", "pad button");
+      e.state = press_state(j, shown, where);
+    } else if (j.contains("pad_axis")) {
+      e.kind = TimelineEvent::Kind::pad_axis;
+      e.control = control<PadAxis>(j["pad_axis"], kPadAxisNames, shown, where + "/pad_axis", "pad axis");
+      if (!j.contains("value") || !j["value"].is_number() || !std::isfinite(j["value"].get<double>()) || std::fabs(j["value"].get<double>()) > 1.0)
+        throw ContentError(shown, where + "/value", "a pad axis needs a \"value\" from -1 to 1");
+      e.value = j["value"].get<float>();
     } else if (j.contains("click")) {
       if (!j["click"].is_string() || j["click"].get<std::string>().empty() || j["click"].get<std::string>().size() > kMaxPathLength)
         throw ContentError(shown, where + "/click", "expected the path of a button");
@@ -64,7 +97,7 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
     } else {
       bool known = false;
       for (const auto& k : extra_kinds) known = known || j.contains(k);
-      if (!known) throw ContentError(shown, where, "unknown event; expected \"pointer\", \"key\" or \"click\"");
+      if (!known) throw ContentError(shown, where, "unknown event; expected \"pointer\", \"key\", \"pad\", \"pad_axis\" or \"click\"");
       e.kind = TimelineEvent::Kind::other;
     }
     tl.events_.push_back(std::move(e));
@@ -106,6 +139,22 @@ void TimelineInput::apply(Runtime& rt, const TimelineEvent& e) {
       rt.input().release();
       break;
     case TimelineEvent::Kind::key_back: rt.input().press_back(); break;
+    case TimelineEvent::Kind::key: {
+      const Key k = static_cast<Key>(e.control);
+      if (e.state != TimelineEvent::State::up) rt.input().key(k, true);
+      if (e.state != TimelineEvent::State::down) rt.input().key(k, false);
+      break;
+    }
+    case TimelineEvent::Kind::pad: {
+      if (rt.input().pads_connected() == 0) rt.input().set_pads_connected(1);
+      const PadButton b = static_cast<PadButton>(e.control);
+      if (e.state != TimelineEvent::State::up) rt.input().pad_button(b, true);
+      if (e.state != TimelineEvent::State::down) rt.input().pad_button(b, false);
+      break;
+    }
+    case TimelineEvent::Kind::pad_axis:
+      if (rt.input().pads_connected() == 0) rt.input().set_pads_connected(1);
+      rt.input().pad_axis(static_cast<PadAxis>(e.control), e.value); break;
     case TimelineEvent::Kind::click: {
       SceneObject* target = rt.find_path(e.path);
       Clickable* button = nullptr;

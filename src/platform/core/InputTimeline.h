@@ -4,7 +4,12 @@
 //               {"t": 6.1, "pointer": "move", "screen": [800, 300]},
 //               {"t": 6.4, "pointer": "up"},
 //               {"t": 9, "key": "back"},
-//               {"t": 10, "click": "Canvas/WinWindow/Retry"}]}
+//               {"t": 10, "click": "Canvas/WinWindow/Retry"},
+//               {"t": 11, "key": "space"},                        (pressed and let go)
+//               {"t": 12, "key": "up", "state": "down"},          (held until "up")
+//               {"t": 13, "pad": "a", "state": "down"},
+//               {"t": 13, "pad_axis": "leftx", "value": 0.8}]}
+// Key and pad names are those of platform/core/Controls.h.
 // Times are seconds since the run began, counted unscaled so a paused game still gets input.
 // Systems may add their own event kinds ("ad": ...); the timeline keeps every event it does not
 // handle itself for them.
@@ -23,7 +28,11 @@ namespace qv {
 
 struct TimelineEvent {
   double t = 0.0;
-  enum class Kind { pointer_down, pointer_move, pointer_up, key_back, click, other } kind = Kind::other;
+  enum class Kind { pointer_down, pointer_move, pointer_up, key_back, click, key, pad, pad_axis, other } kind = Kind::other;
+  // Keys and pad buttons: pressed and let go in one frame, held down, or let go.
+  enum class State { press, down, up } state = State::press;
+  int control = 0;     // the Key, PadButton or PadAxis
+  float value = 0.0f;  // a pad axis's position
   std::optional<Vec2> world;
   std::optional<Vec2> screen;
   std::string path;     // click target

@@ -124,6 +124,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
 
   bool running = true;
   FocusPause pause;
+  SdlPads pads;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   uint64_t frames = 0;
@@ -135,6 +136,8 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT: running = false; break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED: pads.handle(e, rt.input()); break;
         case SDL_KEYDOWN:
           if (is_fullscreen_key(e.key)) {
             const bool now_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -7,8 +7,17 @@
 //
 // on_click's calls run in the late phase of the frame (see Runtime.h), where they may create
 // and remove objects, start tasks and load scenes like any other hook.
+//
+// Keys and pads reach buttons through UiFocusSystem: `focus_priority` marks the main action of
+// a screen (where the focus starts; the highest wins, then the first in screen order), and
+// `shortcuts` ("key:p", "pad:start", names of Controls.h) press the button directly whenever a
+// pointer could press it (it is shown and nothing covers its middle).
+
+#include <string>
+#include <vector>
 
 #include "platform/core/Clickable.h"
+#include "platform/core/InputState.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace qv {
@@ -23,6 +32,8 @@ class PushButton : public Component, public Clickable {
   SpriteRef pressed_sprite;
   SpriteRef disabled_sprite;
   Event on_click;
+  int focus_priority = 0;
+  std::vector<std::string> shortcuts;
 
   static void describe(TypeBuilder<PushButton>& t) {
     t.field("interactable", &PushButton::interactable_)
@@ -32,6 +43,8 @@ class PushButton : public Component, public Clickable {
         .field("pressed_sprite", &PushButton::pressed_sprite)
         .field("disabled_sprite", &PushButton::disabled_sprite)
         .field("on_click", &PushButton::on_click)
+        .field("focus_priority", &PushButton::focus_priority)
+        .field("shortcuts", &PushButton::shortcuts)
         .method("SetInteractable", &PushButton::set_interactable)
         .method("Click", &PushButton::click);
   }
@@ -51,11 +64,25 @@ class PushButton : public Component, public Clickable {
   // The sprite that replaces the picture's for the current look, or null.
   const SpriteRef* look_sprite() const;
 
-  void on_disable() override { held_ = false; }
+  void on_disable() override {
+    held_ = false;
+    focused_ = false;
+  }
+  // Checks the shortcuts' names; a name it does not know is reported once and left out.
+  void on_create() override;
+
+  // Set by the focus while its ring is on this button.
+  void set_focused(bool focused) { focused_ = focused; }
+  bool focused() const { return focused_; }
+  // Whether a shortcut named one of the controls that went down this frame.
+  bool shortcut_pressed(const InputState& input) const;
 
  private:
   bool interactable_ = true;
   bool held_ = false;
+  bool focused_ = false;
+  std::vector<Key> shortcut_keys_;
+  std::vector<PadButton> shortcut_pads_;
 };
 
 }  // namespace qv

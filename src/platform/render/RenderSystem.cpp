@@ -351,6 +351,24 @@ void RenderSystem::draw_ui(const Runtime& rt, Frame& f) {
       }
     }
   }
+  // The keyboard and pad focus: a ring over everything, so no child of the button hides it.
+  for (const UiItem& it : items)
+    if (it.button && it.button->focused()) draw_focus_ring(it.rect, H);
+}
+
+void RenderSystem::draw_focus_ring(const ScreenRect& r, float screen_height) {
+  // A light band inside a dark one reads on light and dark buttons alike; both grow with the
+  // button so the ring stays visible on a large screen.
+  const float t = std::clamp(std::min(r.width(), r.height()) * 0.06f, 3.0f, 10.0f);
+  const auto band = [&](float out, SDL_Color c) {
+    const float x0 = r.x0 - out, x1 = r.x1 + out, y0 = screen_height - r.y1 - out, y1 = screen_height - r.y0 + out;
+    const SDL_FRect sides[4] = {{x0, y0, x1 - x0, t}, {x0, y1 - t, x1 - x0, t}, {x0, y0, t, y1 - y0}, {x1 - t, y0, t, y1 - y0}};
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectsF(renderer_, sides, 4);
+  };
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  band(2.0f * t, SDL_Color{43, 35, 64, 230});
+  band(t, SDL_Color{255, 214, 64, 255});
 }
 
 void RenderSystem::report_object(const Runtime&, const SceneObject& o, nlohmann::json& entry) const {

@@ -25,6 +25,7 @@ namespace qv {
 class Component;
 class SceneObject;
 class SpriteCache;
+struct ScreenRect;
 class TextCache;
 
 struct RenderStats {
@@ -96,6 +97,7 @@ class RenderSystem final : public EngineSystem {
   struct Frame;
   void draw_world(const Runtime& rt, Frame& f);
   void draw_ui(const Runtime& rt, Frame& f);
+  void draw_focus_ring(const ScreenRect& r, float screen_height);
   void copy(SDL_Texture* t, const SDL_FRect& dst, double angle, const SDL_FPoint* center, SDL_RendererFlip flip, SDL_Color mod);
   SDL_Texture* dot_texture();
   // Logs, once per object, a picture or label that no UiLayer will ever draw.

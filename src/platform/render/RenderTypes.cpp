@@ -2,6 +2,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/render/BurstEmitter.h"
+#include "platform/render/DevicePrompt.h"
 #include "platform/render/LineVisual.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/MotionSystem.h"
@@ -9,6 +10,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/UiFocus.h"
 #include "platform/render/UiFrame.h"
 #include "platform/render/UiInputSystem.h"
 #include "platform/render/UiLayer.h"
@@ -26,6 +28,7 @@ void register_render_types(TypeRegistry& registry) {
   registry.add<PushButton>("PushButton");
   registry.add<MotionPlayer>("MotionPlayer");
   registry.add<BurstEmitter>("BurstEmitter");
+  registry.add<DevicePrompt>("DevicePrompt");
 }
 
 void install_render_systems(Runtime& rt) {
@@ -33,6 +36,7 @@ void install_render_systems(Runtime& rt) {
   auto ui = std::make_unique<UiInputSystem>();
   ui->attach(rt);
   rt.add_system(std::move(ui));
+  rt.add_system(std::make_unique<UiFocusSystem>());
   rt.add_system(std::make_unique<RenderSystem>());
 }
 
