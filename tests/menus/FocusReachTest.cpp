@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "platform/render/PushButton.h"
 #include "platform/render/UiFocus.h"
 
@@ -76,7 +76,7 @@ TEST(FocusReach, EveryButtonOfEveryMenuWindowAndDialogIsReachableOnEveryScreenSh
       so.echo_log = false;
       so.screen = shape;
       if (s.back_key) so.timeline = InputTimeline::parse(nlohmann::json::parse(R"({"events": [{"t": 1.1, "key": "back"}]})"), "back key");
-      HeadlessSession session(std::move(so));
+      GameSession session(std::move(so));
       Runtime& rt = session.runtime();
       rt.load_scene_now(s.scene);
       run(rt, 1.0);
