@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/Level31.json to Level37.json: the quarry, a world of stone slabs and blasting
+"""Writes content/scenes/Level31.json to Level40.json: the quarry, a world of stone slabs and blasting
 powder under a dusty evening sky (art/background_quarry.svg). Its new idea is the slab: a slope turned
 at an angle, which sends an arrow off in a new direction (and, greased, lets a box slide). The quarry's
 levels open with a slab alone in the open, then put it with boxes, hedges, barrels and door buttons.
@@ -77,9 +77,9 @@ levels = {
      "into the pit. The Grulk on the ground is the lure of the first shot. Three arrows earn three stars.",
      2, 3, [
          grulk("Grulk", -0.5, on_floor(0.95)),
-         rock("Beam", 0.0, 2.4, 2.0, 0.4), button("Button1", 0.0, 2.0, 180, "Hatch"),
-         rock("PitLeft", 2.5, -3.45, 0.4, 2.2), rock("PitRight", 6.0, -3.45, 0.4, 2.2),
-         {"template": "Door", "name": "Hatch", "position": [4.25, -2.15], "rotation": -90},
+         rock("Beam", 4.5, 2.6, 2.0, 0.4), button("Button1", 4.5, 2.2, 180, "Hatch"),
+         rock("PitLeft", 2.5, -3.925, 0.4, 1.25), rock("PitRight", 6.0, -3.925, 0.4, 1.25),
+         {"template": "Door", "name": "Hatch", "position": [4.25, -3.1], "rotation": -90},
          grulk("Grulk2", 4.25, on_floor(0.95))]),
  "Level35": level(
      "A rest among the branches. Two Grulks are shut in a room with a powder barrel; a second barrel stands on a ledge "
@@ -121,6 +121,44 @@ levels = {
          rock("Curb", 1.3, -4.15, 0.3, 0.8), button("ButtonA", 1.85, -4.35, 0, "DoorA"),
          back_wall(),
          grulk("Grulk", 5.9, on_floor(0.95))]),
+ "Level38": level(
+     "A crate shut in a cubby. A heavy-looking crate sits on a greased rail in a cubby high in the middle, walled on the "
+     "bow's side and roofed, at the head of a chute that runs down into a fenced, roofed pit with a Grulk; a powder barrel "
+     "stands on the ledge outside the cubby's wall. The catch: no arrow reaches the crate. The discovery: the barrel's blast "
+     "reaches through the wall and gives the crate the shove that sends it down the chute into the pit (the barrel is too "
+     "far from the pit to harm the Grulk itself). The Grulk in the open takes the other arrow. Two arrows earn three stars.",
+     2, 2, [
+         grulk("Grulk", -2.5, on_floor(0.95)),
+         shelf("Ledge", -0.5, 1.8, 1.4), barrel("Barrel", -0.5, 2.5), shelf("Rail", 0.95, 1.8, 1.5, friction=0),
+         rock("CubbyWall", 0.25, 2.75, 0.3, 1.5), rock("CubbyRoof", 0.95, 3.6, 1.7, 0.3),
+         box("Crate", 0.85, 2.45),
+         stone_slab("Chute", 2.9, 0.75, 3.6, -36, greased=True),
+         rock("Fence", 4.2, -2.6, 0.5, 3.9), rock("Roof", 5.9, 1.6, 3.4, 0.4), back_wall(),
+         grulk("Grulk2", 5.4, on_floor(0.95))]),
+ "Level39": level(
+     "A rest, and a one-shot trick meant as one: three Grulks stand on perches stepping up in a line, and a slab lies "
+     "on the ground before the first. Shot one at a time they take three arrows. The discovery: a flat arrow along the "
+     "ground strikes the slab and climbs the line through all three. One arrow earns three stars.",
+     3, 1, [
+         stone_slab("Kicker", 1.3, -3.2, 1.2, 30),
+         shelf("Perch", 2.75, -2.1, 0.6), grulk("Grulk", 2.45, -1.45),
+         shelf("Perch2", 3.55, -0.7, 0.6), grulk("Grulk2", 3.25, -0.05),
+         shelf("Perch3", 4.35, 0.7, 0.6), grulk("Grulk3", 4.05, 1.35)]),
+ "Level40": level(
+     "The quarry's hardest: three steps in order. Two Grulks and a powder barrel are shut in a vault behind a wall "
+     "from floor to ceiling; its door's button is at the end of a high stone tube, which every line from the bow and "
+     "every bank off the ceiling meets wall first; a slab leans on the ground and another over the tube's mouth, as in "
+     "the periscope. The discovery: a flat arrow climbs the two slabs and runs along the tube into the button; then a "
+     "low arrow through the doorway strikes the barrel on the vault's shelf, whose blast takes both Grulks; the Grulk on "
+     "the perch needs an arrow of its own. Three arrows earn three stars.",
+     3, 3, [
+         shelf("Perch", -1.8, 0.6, 1.0), grulk("Grulk", -1.8, 1.275),
+         stone_slab("LowSlab", 1.0, -3.0, 1.0, 45), stone_slab("HighSlab", 1.0, 2.6, 1.0, 45),
+         shelf("Tube", 2.425, 1.8, 1.95), rock("TubeRoof", 1.9, 3.65, 3.4, 0.4),
+         rock("Partition", 3.6, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [3.6, -3.05]},
+         button("Button1", 3.2, 2.65, 90, "Door1"),
+         rock("VaultShelf", 5.0, -2.3, 1.2, 0.3), barrel("Barrel", 5.0, -1.65), back_wall(),
+         grulk("Grulk2", 5.8, on_floor(0.95)), grulk("Grulk3", 6.6, on_floor(0.95))]),
 }
 
 if __name__ == "__main__":
