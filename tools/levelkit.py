@@ -127,3 +127,31 @@ def world_layout(number):
     doc = layout(number)
     doc["overrides"][0]["fields"]["BG"] = "/LevelBackground"
     return doc
+
+
+def object_kinds(doc):
+    """The kinds of level object a scene document uses, for the generators' summary of which levels use
+    which objects: the templates it copies (the furniture and heroes aside), thorn hedges and slabs."""
+    skip = {"LevelController", "Layout", "Tarvik", "Pemla", "Dogro", "PortalExit"}
+    kinds = set()
+    for o in doc["objects"]:
+        if o.get("template") and o["template"] not in skip:
+            kinds.add(o["template"])
+        shape = next((c["fields"] for c in o.get("components", []) if c["type"] == "BoxShape"), {})
+        if shape.get("layer") == 2:
+            kinds.add("Hedge")
+        elif o.get("rotation") and shape:
+            kinds.add("Slab")
+    return sorted(kinds)
+
+
+def print_kinds(levels):
+    """Prints, per level, the object kinds it uses, then per kind the levels that use it."""
+    by_kind = {}
+    for name, doc in levels.items():
+        kinds = object_kinds(doc)
+        print(f"{name}: {', '.join(kinds)}")
+        for k in kinds:
+            by_kind.setdefault(k, []).append(name[len("Level"):])
+    for k, names in sorted(by_kind.items()):
+        print(f"  {k}: {len(names)} levels ({' '.join(names)})")

@@ -9,7 +9,7 @@ Run it again after changing a layout; `quivorn solve --scene LevelN --all-screen
 import json
 import os
 from levelkit import (CONTENT, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, button, portal,
-                      hedge, backdrop, world_layout)
+                      hedge, backdrop, world_layout, print_kinds)
 
 BACKGROUND = "art/background_keep.svg"
 SLATE = "#cfd2ee"  # the keep's slate tint on the steel wall picture
@@ -59,7 +59,7 @@ levels = {
      stone("Tower", 5.2, -1.0, 4.2, 2.0), stone("NicheFloor", 4.5, 0.6, 1.4, 0.3),
      stone("NicheRoof", 4.5, 2.4, 1.4, 0.3), stone("TowerTop", 5.2, 3.0, 4.2, 1.0),
      stone("NicheBack", 5.45, 1.5, 0.5, 1.5), back_wall(),
-     shutter("Shutter", 3.55, 1.5, 3.8, 1.2),
+     shutter("Shutter", 2.85, 1.5, 3.8, 1.2),
      grulk("Grulk2", 4.6, 1.225)]),
  "Level43": level(
      "A door in the portal's way. A Grulk is sealed in a vault; the portal on the ground sends arrows into the vault's top, but a steel hatch inside lies across their path. The catch: an arrow through the portal rebounds from the hatch. The discovery: the hatch's button is on the vault's outer face under an awning, which turns away every straight line: bank off the ceiling onto it, and the hatch slides aside for the portal's arrow. The Grulk in the open takes the third arrow. Three arrows earn three stars.", 2, 3, [
@@ -131,3 +131,4 @@ if __name__ == "__main__":
         doc["objects"].append(world_layout(int(name[len("Level"):])))
         with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
             f.write(json.dumps(doc, indent=1) + "\n")
+    print_kinds(levels)

@@ -9,7 +9,7 @@ Run it again after changing a layout; `quivorn solve --scene LevelN --all-screen
 import json
 import os
 from levelkit import (CONTENT, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, box,
-                      button, hedge, slab, backdrop, world_layout)
+                      button, hedge, slab, backdrop, world_layout, print_kinds)
 
 BACKGROUND = "art/background_quarry.svg"
 STONE = "#ecd2b2"  # the quarry's sandstone tint on the steel wall picture
@@ -68,16 +68,16 @@ levels = {
      "is turned along the tube. The Grulk on the perch takes the other arrow. Two arrows earn three stars.",
      2, 2, [
          shelf("Perch", -2.0, 0.8, 1.0), grulk("Grulk", -2.0, 1.475),
-         stone_slab("LowSlab", 1.0, -3.0, 1.0, 45), stone_slab("HighSlab", 1.0, 2.6, 1.0, 45),
-         shelf("Nook", 4.45, 1.8, 5.3), rock("NookRoof", 3.65, 3.65, 6.9, 0.4), back_wall(),
-         grulk("Grulk2", 5.6, 2.475)]),
+         stone_slab("LowSlab", 1.0, -3.0, 1.4, 45), stone_slab("HighSlab", 1.0, 2.35, 1.3, 45),
+         shelf("Nook", 4.45, 1.6, 5.3), rock("NookRoof", 3.65, 3.65, 6.9, 0.4), back_wall(),
+         grulk("Grulk2", 5.6, 2.275)]),
  "Level34": level(
-     "A hatch. A Grulk sits in a pit under a steel lid; a door button hangs face down under a beam in the open. The catch: "
-     "arrows bounce off the lid. The discovery: the button slides the lid aside, and an arrow banked off the ceiling dives "
-     "into the pit. The Grulk on the ground is the lure of the first shot. Three arrows earn three stars.",
+     "A hatch. A Grulk sits in a low pit under a steel lid; a door button hangs face down under a beam above it, and a "
+     "second Grulk stands on the beam. The catch: arrows bounce off the lid. The discovery: the button slides the lid "
+     "aside, and an arrow banked off the ceiling dives into the pit; the Grulk on the beam wants a bank of its own. Three "
+     "arrows earn three stars.",
      2, 3, [
-         grulk("Grulk", -0.5, on_floor(0.95)),
-         rock("Beam", 4.5, 2.6, 2.0, 0.4), button("Button1", 4.5, 2.2, 180, "Hatch"),
+         rock("Beam", 4.5, 2.6, 2.0, 0.4), button("Button1", 4.5, 2.2, 180, "Hatch"), grulk("Grulk", 4.9, 3.275),
          rock("PitLeft", 2.5, -3.925, 0.4, 1.25), rock("PitRight", 6.0, -3.925, 0.4, 1.25),
          {"template": "Door", "name": "Hatch", "position": [4.25, -3.1], "rotation": -90},
          grulk("Grulk2", 4.25, on_floor(0.95))]),
@@ -153,10 +153,10 @@ levels = {
      "the perch needs an arrow of its own. Three arrows earn three stars.",
      3, 3, [
          shelf("Perch", -1.8, 0.6, 1.0), grulk("Grulk", -1.8, 1.275),
-         stone_slab("LowSlab", 1.0, -3.0, 1.0, 45), stone_slab("HighSlab", 1.0, 2.6, 1.0, 45),
-         shelf("Tube", 2.425, 1.8, 1.95), rock("TubeRoof", 1.9, 3.65, 3.4, 0.4),
+         stone_slab("LowSlab", 1.0, -3.0, 1.4, 45), stone_slab("HighSlab", 1.0, 2.35, 1.3, 45),
+         shelf("Tube", 2.425, 1.6, 1.95), rock("TubeRoof", 1.9, 3.65, 3.4, 0.4),
          rock("Partition", 3.6, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [3.6, -3.05]},
-         button("Button1", 3.2, 2.65, 90, "Door1"),
+         button("Button1", 3.2, 2.4, 90, "Door1"),
          rock("VaultShelf", 5.0, -2.3, 1.2, 0.3), barrel("Barrel", 5.0, -1.65), back_wall(),
          grulk("Grulk2", 5.8, on_floor(0.95)), grulk("Grulk3", 6.6, on_floor(0.95))]),
 }
@@ -166,3 +166,4 @@ if __name__ == "__main__":
         doc["objects"].append(world_layout(int(name[len("Level"):])))
         with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
             f.write(json.dumps(doc, indent=1) + "\n")
+    print_kinds(levels)
