@@ -1,6 +1,7 @@
 """Pieces every level generator shares, in the frame all levels use: the walls, the Grulks, the level
 controller, the heroes and the screen layout, and the level objects (shelves, barrels, boxes, lifts, door
 buttons, portals, thorn hedges) as the generators place them."""
+import json
 import os
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -155,3 +156,37 @@ def print_kinds(levels):
             by_kind.setdefault(k, []).append(name[len("Level"):])
     for k, names in sorted(by_kind.items()):
         print(f"  {k}: {len(names)} levels ({' '.join(names)})")
+
+
+def back_wall(color):
+    # A world's own back wall at a 4:3 screen's right edge, just inside the frame's: rooms stay closed
+    # when the layout moves the frame's wall out on wider screens, and an arrow meets one wall, not two.
+    return wall("Back", 7.3, -0.5, 0.4, 8.0, color=color)
+
+
+def star_thresholds(fewest):
+    """Rating thresholds (arrows left out of five) for a level whose fewest arrows are `fewest`: three
+    stars for those or one more, two for one beyond that, one for two beyond (a threshold below zero is
+    never met)."""
+    return (2 - fewest, 3 - fewest, 4 - fewest)
+
+
+def world_level(comment, max_enemy, fewest, background, objs):
+    """A level of a world with its own background: the controller with the level's enemy count and the
+    star thresholds of its fewest arrows (which the comment states), the furniture, the backdrop, the
+    frame, the heroes and the level's own objects."""
+    words = ["no", "one", "two", "three", "four", "five"]
+    comment += (f" The fewest arrows are {words[fewest]}; {words[fewest + 1]} arrows or fewer earn three stars.")
+    return {"settings": {"comment": comment, "physics_step": 0.01},
+            "objects": [controller(max_enemy, *star_thresholds(fewest)), {"include": "LevelFurniture"}, backdrop(background)]
+                       + frame_walls() + heroes() + objs}
+
+
+def write_levels(levels):
+    """Writes each level of a world generator (name -> scene document) with its numbered layout, then
+    prints which levels use which object kinds."""
+    for name, doc in levels.items():
+        doc["objects"].append(world_layout(int(name[len("Level"):])))
+        with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
+            f.write(json.dumps(doc, indent=1) + "\n")
+    print_kinds(levels)

@@ -6,10 +6,8 @@ levels open with a slab alone in the open, then put it with boxes, hedges, barre
 Each level's comment says what it asks of the player: the catch (what looks in the way of the obvious
 shot) and the discovery that gets round it, and how many arrows earn three stars.
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
-import json
-import os
-from levelkit import (CONTENT, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, box,
-                      button, hedge, slab, backdrop, world_layout, print_kinds)
+from levelkit import (wall, grulk, on_floor, shelf, barrel, box,
+                      button, hedge, slab, back_wall, world_level, write_levels)
 
 BACKGROUND = "art/background_quarry.svg"
 STONE = "#ecd2b2"  # the quarry's sandstone tint on the steel wall picture
@@ -23,21 +21,8 @@ def stone_slab(name, x, y, length, angle, greased=False):
     return slab(name, x, y, length, angle, greased=greased, color=STONE)
 
 
-def back_wall():
-    # The quarry's own back wall at a 4:3 screen's right edge, just inside the frame's: rooms stay closed
-    # when the layout moves the frame's wall out on wider screens, and an arrow meets one wall, not two.
-    return rock("Back", 7.3, -0.5, 0.4, 8.0)
-
-
-def stars(fewest):
-    # Three stars for the fewest arrows, two for one more, one for two more (arrows left, out of five).
-    return (3 - fewest, 4 - fewest, 5 - fewest)
-
-
 def level(comment, max_enemy, fewest, objs):
-    return {"settings": {"comment": comment, "physics_step": 0.01},
-            "objects": [controller(max_enemy, *stars(fewest)), {"include": "LevelFurniture"}, backdrop(BACKGROUND)]
-                       + frame_walls() + heroes() + objs}
+    return world_level(comment, max_enemy, fewest, BACKGROUND, objs)
 
 
 levels = {
@@ -45,38 +30,37 @@ levels = {
      "A rest, and the quarry's first slab. One Grulk stands in the open; the other is in a room whose wall hides it from "
      "every straight line and whose roof turns away every bank off the ceiling. The catch: the way in is the slot under the "
      "roof, which a flat shot passes straight through. The discovery: the slab hanging in the room's far corner turns an "
-     "arrow through the slot down onto the Grulk. Two arrows earn three stars.",
+     "arrow through the slot down onto the Grulk.",
      2, 2, [
          grulk("Grulk", 0.5, on_floor(0.95)),
-         rock("RoomWall", 3.6, -2.275, 0.5, 4.55), rock("RoomRoof", 5.5, 2.6, 4.3, 0.4), back_wall(),
+         rock("RoomWall", 3.6, -2.275, 0.5, 4.55), rock("RoomRoof", 5.5, 2.6, 4.3, 0.4), back_wall(STONE),
          stone_slab("Slope", 6.1, 1.7, 1.8, -32), grulk("Grulk2", 5.9, on_floor(0.95))]),
  "Level32": level(
      "A greased chute. A Grulk hides in a pit behind a fence, roofed against arrows; above it a stone chute runs down from a "
      "high shelf where a heavy crate stands. The catch: no arrow reaches the pit. The discovery: an arrow into the crate "
-     "nudges it onto the chute, it slides down and drops into the pit. The Grulk in the open takes the other arrow. Two "
-     "arrows earn three stars.",
+     "nudges it onto the chute, it slides down and drops into the pit. The Grulk in the open takes the other arrow.",
      2, 2, [
          grulk("Grulk", 0.8, on_floor(0.95)),
          shelf("Ledge", -0.6, 2.2, 1.4), box("Box", -0.6, 2.85, density=4),
          stone_slab("Chute", 2.0, 0.75, 3.9, -36, greased=True),
-         rock("Fence", 3.3, -2.6, 0.5, 3.9), rock("Roof", 5.6, 1.6, 4.0, 0.4), back_wall(),
+         rock("Fence", 3.3, -2.6, 0.5, 3.9), rock("Roof", 5.6, 1.6, 4.0, 0.4), back_wall(STONE),
          grulk("Grulk2", 4.9, on_floor(0.95))]),
  "Level33": level(
      "A periscope. A Grulk stands in a long stone tube high on the right, open only at its left end, where a slab leans over "
      "the opening; a second slab leans on the ground below it. The catch: every line from the bow into the tube hits its "
      "floor or its roof first. The discovery: a flat shot along the ground strikes the low slab, climbs to the high one and "
-     "is turned along the tube. The Grulk on the perch takes the other arrow. Two arrows earn three stars.",
+     "is turned along the tube. The Grulk on the perch takes the other arrow.",
      2, 2, [
          shelf("Perch", -2.0, 0.8, 1.0), grulk("Grulk", -2.0, 1.475),
          stone_slab("LowSlab", 1.0, -3.0, 1.4, 45), stone_slab("HighSlab", 1.0, 2.35, 1.3, 45),
-         shelf("Nook", 4.45, 1.6, 5.3), rock("NookRoof", 3.65, 3.65, 6.9, 0.4), back_wall(),
+         shelf("Nook", 4.45, 1.6, 5.3), rock("NookRoof", 3.65, 3.65, 6.9, 0.4), back_wall(STONE),
          grulk("Grulk2", 5.6, 2.275)]),
  "Level34": level(
      "A hatch. A Grulk sits in a low pit under a steel lid; a door button hangs face down under a beam above it, and a "
      "second Grulk stands on the beam. The catch: arrows bounce off the lid. The discovery: the button slides the lid "
-     "aside, and an arrow banked off the ceiling dives into the pit; the Grulk on the beam wants a bank of its own. Three "
-     "arrows earn three stars.",
-     2, 3, [
+     "aside, and an arrow banked off the ceiling dives into the pit; the Grulk on the beam wants a bank of its own, unless "
+     "the diving arrow is banked to pass it first.",
+     2, 2, [
          rock("Beam", 4.5, 2.6, 2.0, 0.4), button("Button1", 4.5, 2.2, 180, "Hatch"), grulk("Grulk", 4.9, 3.275),
          rock("PitLeft", 2.5, -3.925, 0.4, 1.25), rock("PitRight", 6.0, -3.925, 0.4, 1.25),
          {"template": "Door", "name": "Hatch", "position": [4.25, -3.1], "rotation": -90},
@@ -85,7 +69,7 @@ levels = {
      "A rest among the branches. Two Grulks are shut in a room with a powder barrel; a second barrel stands on a ledge "
      "outside, close enough to set the first one off, behind a tree. The catch: the tree's crown looks to hide the ledge. "
      "The discovery: arrows fly through leaves, and one into the ledge's barrel blows up both. The Grulk in the open takes "
-     "the other arrow. Two arrows earn three stars.",
+     "the other arrow.",
      3, 2, [
          wall("Trunk", 1.0, -2.54, 0.6, 4.02, color="#b07a4a"),
          {"template": "Branch", "name": "Branch", "position": [1.2, -0.6], "rotation": 22},
@@ -99,7 +83,7 @@ levels = {
      "Thorns under a slab; auto-shoot is the easy way out. A Grulk stands in a thorn cage whose roof has a gap near its "
      "left end; a slab hangs above the cage's right side. The catch: arrows rebound from thorns, and the gap is out of every "
      "straight line and every ceiling bank. The discovery: an arrow into the slab is turned steeply down through the gap. "
-     "Or take the auto-shoot offer and the homing missile flies through the thorns. Two arrows earn three stars.",
+     "Or take the auto-shoot offer and the homing missile flies through the thorns.",
      2, 2, [
          {"template": "AutoShootOffer", "name": "AutoShootOffer"},
          shelf("Perch", -1.5, 1.0, 1.0), grulk("Grulk", -1.5, 1.675),
@@ -112,33 +96,33 @@ levels = {
      "alcove in the wall, itself shut by a second door; the second door's button lies on the ground behind a curb. The "
      "catch: the curb hides the ground button from every straight line, and the alcove's button is shut away. The "
      "discovery: bank off the ceiling onto the ground button, shoot the alcove's button through its open door, then send a "
-     "low arrow over the curb through the last doorway. Three arrows earn three stars.",
+     "low arrow over the curb through the last doorway.",
      1, 3, [
          rock("Partition", 4.4, 1.6, 0.4, 6.3), {"template": "Door", "name": "DoorB", "position": [4.4, -3.05]},
          rock("AlcoveRoof", 3.35, 2.6, 2.5, 0.3), rock("AlcoveFloor", 3.35, -0.75, 2.5, 0.3),
          {"template": "Door", "name": "DoorA", "position": [2.25, 0.925]},
          button("ButtonB", 4.0, 0.9, 90, "DoorB"),
-         rock("Curb", 1.3, -4.15, 0.3, 0.8), button("ButtonA", 1.85, -4.35, 0, "DoorA"),
-         back_wall(),
+         rock("Curb", 1.3, -4.15, 0.3, 0.8), button("ButtonA", 2.7, -4.35, 0, "DoorA"),
+         back_wall(STONE),
          grulk("Grulk", 5.9, on_floor(0.95))]),
  "Level38": level(
      "A crate shut in a cubby. A heavy-looking crate sits on a greased rail in a cubby high in the middle, walled on the "
      "bow's side and roofed, at the head of a chute that runs down into a fenced, roofed pit with a Grulk; a powder barrel "
      "stands on the ledge outside the cubby's wall. The catch: no arrow reaches the crate. The discovery: the barrel's blast "
      "reaches through the wall and gives the crate the shove that sends it down the chute into the pit (the barrel is too "
-     "far from the pit to harm the Grulk itself). The Grulk in the open takes the other arrow. Two arrows earn three stars.",
+     "far from the pit to harm the Grulk itself). The Grulk in the open takes the other arrow.",
      2, 2, [
          grulk("Grulk", -2.5, on_floor(0.95)),
          shelf("Ledge", -0.5, 1.8, 1.4), barrel("Barrel", -0.5, 2.5), shelf("Rail", 0.95, 1.8, 1.5, friction=0),
          rock("CubbyWall", 0.25, 2.75, 0.3, 1.5), rock("CubbyRoof", 0.95, 3.6, 1.7, 0.3),
          box("Crate", 0.85, 2.45),
          stone_slab("Chute", 2.9, 0.75, 3.6, -36, greased=True),
-         rock("Fence", 4.2, -2.6, 0.5, 3.9), rock("Roof", 5.9, 1.6, 3.4, 0.4), back_wall(),
+         rock("Fence", 4.2, -2.6, 0.5, 3.9), rock("Roof", 5.9, 1.6, 3.4, 0.4), back_wall(STONE),
          grulk("Grulk2", 5.4, on_floor(0.95))]),
  "Level39": level(
      "A rest, and a one-shot trick meant as one: three Grulks stand on perches stepping up in a line, and a slab lies "
      "on the ground before the first. Shot one at a time they take three arrows. The discovery: a flat arrow along the "
-     "ground strikes the slab and climbs the line through all three. One arrow earns three stars.",
+     "ground strikes the slab and climbs the line through all three.",
      3, 1, [
          stone_slab("Kicker", 1.3, -3.2, 1.2, 30),
          shelf("Perch", 2.75, -2.1, 0.6), grulk("Grulk", 2.45, -1.45),
@@ -150,20 +134,16 @@ levels = {
      "every bank off the ceiling meets wall first; a slab leans on the ground and another over the tube's mouth, as in "
      "the periscope. The discovery: a flat arrow climbs the two slabs and runs along the tube into the button; then a "
      "low arrow through the doorway strikes the barrel on the vault's shelf, whose blast takes both Grulks; the Grulk on "
-     "the perch needs an arrow of its own. Three arrows earn three stars.",
-     3, 3, [
+     "the perch needs an arrow of its own, unless a long bank takes it on the way.",
+     3, 2, [
          shelf("Perch", -1.8, 0.6, 1.0), grulk("Grulk", -1.8, 1.275),
          stone_slab("LowSlab", 1.0, -3.0, 1.4, 45), stone_slab("HighSlab", 1.0, 2.35, 1.3, 45),
          shelf("Tube", 2.425, 1.6, 1.95), rock("TubeRoof", 1.9, 3.65, 3.4, 0.4),
          rock("Partition", 3.6, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [3.6, -3.05]},
          button("Button1", 3.2, 2.4, 90, "Door1"),
-         rock("VaultShelf", 5.0, -2.3, 1.2, 0.3), barrel("Barrel", 5.0, -1.65), back_wall(),
+         rock("VaultShelf", 5.0, -2.3, 1.2, 0.3), barrel("Barrel", 5.0, -1.65), back_wall(STONE),
          grulk("Grulk2", 5.8, on_floor(0.95)), grulk("Grulk3", 6.6, on_floor(0.95))]),
 }
 
 if __name__ == "__main__":
-    for name, doc in levels.items():
-        doc["objects"].append(world_layout(int(name[len("Level"):])))
-        with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
-            f.write(json.dumps(doc, indent=1) + "\n")
-    print_kinds(levels)
+    write_levels(levels)
