@@ -1,6 +1,7 @@
 #pragma once
 // A content folder for fuzz targets: the shipped content seen through symbolic links, plus one
-// scene file "Fuzz" that each input replaces. Made once per process in the temporary folder.
+// scene file "Fuzz" that each input replaces, added to a copy of the build list (a scene must be
+// listed to load). Made once per process in the temporary folder.
 
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace qv::fuzz {
 
@@ -21,7 +24,11 @@ class FuzzContent {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "scenes");
     for (const auto& entry : std::filesystem::directory_iterator(shipped))
-      if (entry.path().filename() != "scenes") std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
+      if (entry.path().filename() != "scenes" && entry.path().filename() != "build.json")
+        std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
+    nlohmann::json build = nlohmann::json::parse(std::ifstream(shipped / "build.json"));
+    build["scenes"].push_back("Fuzz");
+    std::ofstream(root_ / "build.json") << build.dump();
     for (const auto& entry : std::filesystem::directory_iterator(shipped / "scenes"))
       std::filesystem::create_symlink(entry.path(), root_ / "scenes" / entry.path().filename());
   }

@@ -442,8 +442,11 @@ void SqliteStore::write(std::string_view key, Value value) {
   if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) unsaved_.erase(kept);
   std::string error;
   if (!store_row(key, value, error)) {
-    warn_failure("Store: cannot save to " + file_.string() + " (" + error + "); keeping " + in_quotes(key) +
-                 " and any later failed values for this run only");
+    // Once per cause: a read-only disk refuses every key, and one line says so.
+    if (error != last_write_error_)
+      warn_failure("Store: cannot save to " + file_.string() + " (" + error + "); keeping " + in_quotes(key) +
+                   " and any later failed values for this run only");
+    last_write_error_ = error;
     unsaved_.insert_or_assign(std::string(key), std::move(value));
     return;
   }
@@ -453,6 +456,7 @@ void SqliteStore::write(std::string_view key, Value value) {
   if (unsaved_.empty() && warn_) {
     warn_("Store: saving to " + file_.string() + " works again; the values kept in memory are saved");
     last_failure_.clear();
+    last_write_error_.clear();
   }
 }
 

@@ -96,6 +96,7 @@ class SqliteStore final : public PreferenceStore {
   // them with the next set that reaches the disk.
   std::map<std::string, Value, std::less<>> unsaved_;
   mutable std::string last_failure_;
+  std::string last_write_error_;
 };
 
 }  // namespace qv

@@ -90,7 +90,8 @@ TEST_F(SqliteStoreTest, AWriteTheDiskRefusesIsKeptForTheRunAndSavedWithTheNextWr
   exec(other, "BEGIN EXCLUSIVE");
 
   store->set_int("Coins", 250);
-  store->set_int("Coins", 260);  // the same failure is reported once
+  store->set_int("Coins", 260);  // the same failure is reported once,
+  store->set_text("Hero", "Dogro");  // for any key
   EXPECT_EQ(store->get_int("Coins"), 260);
   EXPECT_TRUE(store->has_key("Coins"));
   EXPECT_FALSE(store->all_saved());
@@ -110,6 +111,7 @@ TEST_F(SqliteStoreTest, AWriteTheDiskRefusesIsKeptForTheRunAndSavedWithTheNextWr
   store = open();
   EXPECT_EQ(store->get_int("Coins"), 260);
   EXPECT_EQ(store->get_text("Player"), "Dogro");
+  EXPECT_EQ(store->get_text("Hero"), "Dogro");
 }
 
 TEST_F(SqliteStoreTest, RowsThatBreakTheTypesOfAHandMadeTableReadAsAbsent) {
