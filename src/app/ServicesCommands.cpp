@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandOutput.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/NotificationService.h"
 #include "platform/store/StorePath.h"
@@ -48,10 +49,6 @@ std::string line_of(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void finish(int code) {
-  std::cout.flush();
-  if (code != 0) std::exit(code);
-}
 
 int run_notifications(const AppOptions& options, bool include_displayed) {
   bool failed = false;
@@ -87,13 +84,13 @@ void add_notifications_command(CLI::App& app, AppOptions& options) {
       "notifications", "Print the pending reminder notifications, one JSON object a line, earliest first");
   auto all = std::make_shared<bool>(false);
   cmd->add_flag("--all", *all, "Also print the ones already shown and not yet cleared");
-  cmd->callback([&options, all] { finish(run_notifications(options, *all)); });
+  cmd->callback([&options, all] { finish_command("notifications", run_notifications(options, *all)); });
 }
 
 void add_analytics_command(CLI::App& app, AppOptions& options) {
   CLI::App* cmd = app.add_subcommand(
       "analytics", "Print the analytics outbox, one JSON object a line, in the order the calls were made");
-  cmd->callback([&options] { finish(run_analytics(options)); });
+  cmd->callback([&options] { finish_command("analytics", run_analytics(options)); });
 }
 
 }  // namespace qv::app

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/CommandOutput.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/store/StorePath.h"
 
@@ -98,13 +99,6 @@ int run_reset(const AppOptions& options) {
   return 0;
 }
 
-// Each runner closes its store before returning, so exiting here loses nothing; main's own
-// return would turn every failure into 0.
-void finish(int code) {
-  std::cout.flush();
-  if (code != 0) std::exit(code);
-}
-
 }  // namespace
 
 void add_store_command(CLI::App& app, AppOptions& options) {
@@ -114,7 +108,7 @@ void add_store_command(CLI::App& app, AppOptions& options) {
 
   CLI::App* get = store->add_subcommand("get", "Print the value stored under KEY; exits with 1 when there is none");
   get->add_option("KEY", args->key, "Preference key, exact and case-sensitive")->required();
-  get->callback([&options, args] { finish(run_get(options, args->key)); });
+  get->callback([&options, args] { finish_command("store", run_get(options, args->key)); });
 
   CLI::App* set = store->add_subcommand("set", "Store a value under KEY, replacing any earlier value of either type");
   set->add_option("KEY", args->key, "Preference key, exact and case-sensitive")->required();
@@ -122,13 +116,13 @@ void add_store_command(CLI::App& app, AppOptions& options) {
   CLI::Option* as_int = value->add_option("--int", args->int_value, "A 32-bit signed integer")->type_name("N");
   value->add_option("--text", args->text_value, "A text, stored exactly as given")->type_name("S");
   value->require_option(1);
-  set->callback([&options, args, as_int] { finish(run_set(options, *args, as_int->count() > 0)); });
+  set->callback([&options, args, as_int] { finish_command("store", run_set(options, *args, as_int->count() > 0)); });
 
   CLI::App* list = store->add_subcommand("list", "Print every key with its type and value as one JSON object");
-  list->callback([&options] { finish(run_list(options)); });
+  list->callback([&options] { finish_command("store", run_list(options)); });
 
   CLI::App* reset = store->add_subcommand("reset", "Remove every key, without asking");
-  reset->callback([&options] { finish(run_reset(options)); });
+  reset->callback([&options] { finish_command("store", run_reset(options)); });
 }
 
 }  // namespace qv::app

@@ -108,6 +108,7 @@ TEST(Sim, OutputThatCannotBeWrittenExitsWithOneAndLeavesNoFile) {
       {sim + " --report '" + (tmp.dir() / "no/such/folder/r.json").string() + "'", tmp.dir() / "no/such/folder/r.json"},
       {sim + " --report '" + tmp.dir().string() + "'", {}},
       {shot + " --out /dev/full", {}},
+      {"store list --store '" + (tmp.dir() / "prefs.sqlite").string() + "' > /dev/full", {}},
       {sim + " --store '" + (tmp.dir() / "file.txt/prefs.sqlite").string() + "'", {}},  // a store that keeps nothing
       {shot + " --out '" + (tmp.dir() / "none/shot.png").string() + "'", tmp.dir() / "none/shot.png"},
   };
