@@ -190,3 +190,48 @@ def write_levels(levels):
         with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
             f.write(json.dumps(doc, indent=1) + "\n")
     print_kinds(levels)
+
+
+def deck(name, x, y, travel, speed, riders=(), width=3.0, start_right=True, vertical=False):
+    """A moving deck that slides to and fro: `travel` units either side of (x, y) at `speed` units a
+    second, along x (or y when `vertical`). `riders` (Grulks, boxes, ...) are placed in the deck's
+    own frame and ride along as its children; anything that lands on it rides too."""
+    a, b = ([0, -travel], [0, travel]) if vertical else ([-travel, 0], [travel, 0])
+    return {"name": name, "position": [x, y], "components": [
+        {"type": "MovePlatform", "fields": {"platform": "./Deck", "moveSpeed": speed, "points": ["./A", "./B"],
+                                            "pointSelection": 1 if start_right else 0}}],
+        "children": [
+            {"name": "Deck", "tag": "MovingPlat", "components": [
+                {"type": "PhysicsBody", "fields": {"kind": "kinematic"}},
+                {"type": "BoxShape", "fields": {"size": [width, 0.3], "friction": 0.9}},
+                {"type": "SpriteVisual", "fields": {"sprite": "art/lift.svg", "size": [width, 0.3], "sorting_order": 5}},
+                {"type": "Platform"}], "children": list(riders)},
+            {"name": "A", "position": a}, {"name": "B", "position": b}]}
+
+
+def rider(name, dx):
+    """A Grulk standing on a deck, `dx` from its middle."""
+    return grulk(name, dx, 0.15 + 0.475)
+
+
+def boardwalk(name, x0, x1):
+    """Dead planks laid on the floor from x0 to x1: the frame's floor is bouncy, so a box that falls on
+    it would bound about the level; on these it lands and stays. Arrows still rebound from them."""
+    return shelf(name, (x0 + x1) / 2, FLOOR_TOP - 0.15, x1 - x0, 0.4)
+
+
+def quick_button(name, x, y, rotation, door):
+    """A Button copy whose door lifts clear within half a second, so the arrow after the one that
+    struck the button finds the doorway open however soon it is loosed."""
+    doc = button(name, x, y, rotation, door)
+    doc["overrides"][0]["fields"]["moveSpeed"] = 8
+    return doc
+
+
+def world_scene(number, comment, max_enemy, stars, objs, sprite):
+    """A level scene of a world with its own backdrop `sprite`, with the star thresholds `stars` given
+    (one, two, three: arrows left) and its numbered layout: the controller, the furniture, the backdrop,
+    the frame, the heroes, the level's objects and the layout that fits the backdrop."""
+    return {"settings": {"comment": comment, "physics_step": 0.01},
+            "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}, backdrop(sprite)]
+            + frame_walls() + heroes() + objs + [world_layout(number)]}

@@ -29,7 +29,7 @@ def backdrop():
     # The level's own background, drawn over the furniture's: a 4:3 screen leaves the background of
     # levels 11 to 20 as the level has it, so this one is made at the size a 4:3 screen needs.
     return {"name": "LevelBackground", "scale": [2.1, 2.1], "components": [
-        {"type": "SpriteVisual", "fields": {"sprite": "art/background.svg", "size": [10, 5.625], "sorting_order": -9}}]}
+        {"type": "SpriteVisual", "fields": {"sprite": "art/background_canyon.svg", "size": [10, 5.625], "sorting_order": -9}}]}
 def layout(number):
     # The layout places the sprite hero and fits the level's own background; the level has no
     # skeletal heroes for the chooser to show.
