@@ -82,14 +82,15 @@ levels = {
     "Level26": level(26,
         "The portcullis. Two Grulks wait in a sealed vault; the portal that leads into it stands behind a portcullis, whose "
         "button hangs under a beam. Catch: the portcullis turns every arrow aimed at the portal. Discovery: the button lifts it, "
-        "and the portal, open at last, hands the next arrow into the vault, where it bounces off the back wall through both "
-        "Grulks. Two arrows win; three stars for two or three.",
+        "and the portal, open at last, hands the next arrow into the vault, where it zigzags between the vault's walls "
+        "through the Grulks on both ledges. Two arrows win; three stars for two or three.",
         2, (0, 1, 2), [
             wall("VaultWall", 3.4, 0.1, 0.4, 9.3), wall("VaultBack", 7.2, 0.1, 0.4, 9.3),
-            shelf("PortalStep", 1.6, -2.3, 1.6), *portal("Portal1", 1.8, -1.5, "Exit1", 4.0, 3.6, -45),
+            shelf("PortalStep", 1.6, -2.3, 1.6), *portal("Portal1", 1.8, -1.5, "Exit1", 4.0, 3.6, -30),
             gate("Portcullis", 0.7, -2.1), wall("PortalRoof", 1.9, 0.4, 2.4, 0.3),
             wall("Beam", -1.8, 3.35, 1.6, 0.3), quick_button("Button", -1.8, 3.0, 180, "Portcullis"),
-            grulk("Grulk", 6.3, 0.3), grulk("Grulk2", 4.6, on_floor(0.95))]),
+            shelf("Ledge", 5.5, 0.325, 1.0), grulk("Grulk", 5.5, 0.525 + 0.475),
+            shelf("Ledge2", 6.6, -2.445, 1.0), grulk("Grulk2", 6.6, -2.245 + 0.475)]),
     "Level27": level(27,
         "The moving exit. Three Grulks stand in a row in a sealed hall; the portal's exit rides a deck along the hall's ceiling "
         "and always points straight down. Catch: the exit never waits over a Grulk. Discovery: each arrow comes down wherever the "
@@ -115,6 +116,31 @@ levels = {
             *portal("Portal1", -1.2, 1.6, "Exit1", 3.9, 3.8, -60),
             quick_button("OuterButton", 5.4, 1.6, 0, "Outer"),
             grulk("Grulk", 6.1, on_floor(0.95))]),
+    "Level29": level(29,
+        "Auto-shoot is the easy way out, in the cloister. One Grulk sits in a cage of thorns with a portal's exit inside it; "
+        "another stands behind a thorn screen that reaches the ceiling but for a gap at its foot. Catch: thorns rebound arrows. "
+        "Discovery: the portal in the open hands an arrow into the cage; a low arrow skips under the screen's gap; or the "
+        "auto-shoot offer (top left) sends a homing missile through the thorns. Two arrows win; three stars for two or three.",
+        2, (0, 1, 2), [
+            {"template": "AutoShootOffer", "name": "AutoShootOffer"},
+            hedge("CageLeft", 2.0, 1.7, 0.3, 2.2), hedge("CageRoof", 3.4, 2.95, 3.1, 0.3), hedge("CageRight", 4.8, 1.7, 0.3, 2.2),
+            hedge("CageFloor", 3.4, 0.45, 3.1, 0.3), grulk("Grulk", 3.8, 0.6 + 0.475),
+            *portal("Portal1", -1.2, 2.0, "Exit1", 2.6, 1.1, 0),
+            hedge("Screen", 5.6, 0.9, 0.3, 7.4), grulk("Grulk2", 6.6, on_floor(0.95))]),
+    "Level30": level(30,
+        "The fortress's last stand, in order. Two Grulks and a barrel wait in the hall behind a door; the door's button lies in a "
+        "sealed vault above, reached only through a portal; the portal stands behind a portcullis, whose button hangs under a "
+        "beam. Catch: every way in is shut, and each key lies behind the last. Discovery: the beam's button lifts the portcullis, "
+        "the portal's arrow strikes the vault's button and the door lifts, and a low arrow through the doorway sets off the "
+        "barrel. Three arrows win and earn three stars; four earn two.",
+        2, (0, 1, 2), [
+            wall("VaultFloor", 5.45, 1.0, 4.3, 0.4), wall("VaultWall", 3.5, 2.9, 0.4, 3.4), wall("VaultBack", 7.2, 2.9, 0.4, 3.4),
+            wall("Lintel", 3.5, -0.375, 0.4, 2.35), wall("HallBack", 7.2, -1.775, 0.4, 5.55), gate("HallDoor", 3.5),
+            quick_button("VaultButton", 5.5, 1.4, 0, "HallDoor"),
+            shelf("PortalStep", 1.7, -2.3, 1.6), *portal("Portal1", 1.9, -1.5, "Exit1", 4.2, 3.8, -62),
+            gate("Portcullis", 0.8, -2.1), wall("PortalRoof", 2.1, 1.1, 2.6, 0.3),
+            wall("Beam", -1.8, 3.35, 1.6, 0.3), quick_button("GateButton", -1.8, 3.0, 180, "Portcullis"),
+            barrel("Barrel", 4.3), grulk("Grulk", 5.4, on_floor(0.95)), grulk("Grulk2", 6.5, on_floor(0.95))]),
 }
 
 if __name__ == "__main__":
