@@ -169,14 +169,38 @@ def index():
     # The settings logic lives on the always-shown "Menu" object, not on the hidden panel, so its
     # first-run repair ("SOUND" and "MUSIC" to "ON") happens when the menu opens: a new player
     # hears the game without having to open the settings first.
+    # Two columns: what each row sets on the left, its switch or its volume steps on the right.
+    def row_label(name, text, y):
+        o = label(name, text, (480, 80), 44, INK, (-200, y))
+        o["components"][1]["fields"]["align"] = "left"
+        return o
+
+    def switch(name, y, method):
+        return button(name, (250, y), (160, 80), "art/ui/toggle_off.svg", [call("Menu", "DesktopSettings", method)])
+
+    def volume(name, y, softer, louder):
+        return [button(name + "Softer", (130, y), (90, 80), "art/ui/button_blue.svg", [call("Menu", "DesktopSettings", softer)], "-", font=56),
+                label(name, "100%", (140, 80), 44, INK, (250, y)),
+                button(name + "Louder", (370, y), (90, 80), "art/ui/button_blue.svg", [call("Menu", "DesktopSettings", louder)], "+", font=56)]
+
     settings = {"name": "Settings", "active": False, "components": [FILL, picture(color=[0, 0, 0, 0.5])],
-                "children": [{"name": "Window", "components": [frame((760, 560)), picture("art/ui/window.svg")], "children": [
-                    label("Title", "Settings", (600, 90), 60, INK, (0, 190)),
-                    label("SoundLabel", "Sound", (260, 80), 48, INK, (-120, 50)),
-                    button("Sound", (140, 50), (110, 110), "art/ui/icon_sound_on.svg", [call("Menu", "SettingsActions", "Sound")]),
-                    label("MusicLabel", "Music", (260, 80), 48, INK, (-120, -90)),
-                    button("Music", (140, -90), (110, 110), "art/ui/icon_sound_on.svg", [call("Menu", "SettingsActions", "Music")]),
-                    button("Close", (330, 230), (80, 80), "art/ui/close.svg", menu_calls("settingsPanelHide"))]}]}
+                "children": [{"name": "Window", "components": [frame((1000, 880)), picture("art/ui/window.svg")], "children": [
+                    label("Title", "Settings", (600, 90), 60, INK, (0, 360)),
+                    row_label("SoundLabel", "Sound", 255),
+                    button("Sound", (250, 255), (100, 100), "art/ui/icon_sound_on.svg", [call("Menu", "SettingsActions", "Sound")], main=True),
+                    row_label("MusicLabel", "Music", 165),
+                    button("Music", (250, 165), (100, 100), "art/ui/icon_sound_on.svg", [call("Menu", "SettingsActions", "Music")]),
+                    row_label("EffectsVolumeLabel", "Effects volume", 75),
+                    *volume("EffectsVolume", 75, "SfxSofter", "SfxLouder"),
+                    row_label("MusicVolumeLabel", "Music volume", -15),
+                    *volume("MusicVolume", -15, "MusicSofter", "MusicLouder"),
+                    row_label("FullscreenLabel", "Fullscreen", -105),
+                    switch("Fullscreen", -105, "Fullscreen"),
+                    row_label("ReducedMotionLabel", "Reduced motion", -195),
+                    switch("ReducedMotion", -195, "ReducedMotion"),
+                    row_label("AimGuideLabel", "Aim guide", -285),
+                    switch("AimGuide", -285, "AimGuide"),
+                    button("Close", (440, 380), (80, 80), "art/ui/close.svg", menu_calls("settingsPanelHide"))]}]}
     children = [background("art/menu_background.svg"),
                 label("Title", "Quivorn", (1000, 180), 120, INK, (0, 360)),
                 button("Play", (0, 120), (420, 150), "art/ui/button_green.svg", menu_calls("Playgame"), "Play", font=64, main=True),
@@ -197,7 +221,11 @@ def index():
             "selectedImages": [f"art/ui/portrait_{h.lower()}.svg" for h, _ in HEROES]}},
             {"type": "SettingsActions", "fields": {
                 "musicAction": "Canvas/Settings/Window/Music", "SoundAction": "Canvas/Settings/Window/Sound",
-                "on": "art/ui/icon_sound_on.svg", "off": "art/ui/icon_sound_off.svg"}}]}]})
+                "on": "art/ui/icon_sound_on.svg", "off": "art/ui/icon_sound_off.svg"}},
+            {"type": "DesktopSettings", "fields": {
+                "fullscreenToggle": "Canvas/Settings/Window/Fullscreen", "reducedMotionToggle": "Canvas/Settings/Window/ReducedMotion",
+                "aimGuideToggle": "Canvas/Settings/Window/AimGuide", "sfxVolumeText": "Canvas/Settings/Window/EffectsVolume",
+                "musicVolumeText": "Canvas/Settings/Window/MusicVolume", "on": "art/ui/toggle_on.svg", "off": "art/ui/toggle_off.svg"}}]}]})
 
 
 def hero_card(hero, x):

@@ -3,9 +3,11 @@
 
 #include "app/AppOptions.h"
 #include "game/GameSession.h"
+#include "menus/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/LogFile.h"
 #include "platform/render/GameWindow.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/store/StorePath.h"
 
 namespace qv::app {
@@ -38,6 +40,11 @@ int run_play(const AppOptions& options) {
       if (auto* audio = rt.system<AudioSystem>()) audio->set_paused(!focused, rt.unscaled_time());
     };
     window.quit_requested = [](const Runtime& r) { return r.quit_requested(); };
+    // The settings' fullscreen switch: the window opens as it says and writes it back when the
+    // player changes it with F11 too.
+    PreferenceStore& prefs = session.prefs();
+    if (prefs.has_key(game::kFullscreenKey)) window.start_fullscreen = game::setting_on(rt, game::kFullscreenKey);
+    window.on_fullscreen = [&prefs](bool on) { prefs.set_text(game::kFullscreenKey, on ? "ON" : "OFF"); };
     return run_window(rt, window);
   } catch (const ContentError& e) {
     std::fprintf(stderr, "quivorn: %s\n", e.what());

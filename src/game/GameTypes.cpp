@@ -3,9 +3,11 @@
 #include "layout/LayoutTypes.h"
 #include "level/LevelTypes.h"
 #include "menus/MenuTypes.h"
+#include "menus/PlayerSettings.h"
 #include "objects/ObjectTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/EngineTypes.h"
+#include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsSetup.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/skeleton/SkeletonSystem.h"
@@ -38,6 +40,7 @@ void install_engine_systems(Runtime& rt, bool sound_device) {
   install_render_systems(rt);
   install_skeleton_system(rt);
   install_audio_system(rt, sound_device ? AudioOutput::device : AudioOutput::silent);
+  rt.add_system(std::make_unique<PlayerSettingsSystem>());
 }
 
 }  // namespace qv::game

@@ -2,6 +2,7 @@
 
 #include "menus/AddMusic.h"
 #include "menus/AudioManger.h"
+#include "menus/DesktopSettings.h"
 #include "menus/DestroyMusic.h"
 #include "menus/DontDestroy.h"
 #include "menus/LoadLevel.h"
@@ -18,6 +19,7 @@ namespace qv::game {
 
 void register_menus_types(TypeRegistry& registry) {
   registry.add<AudioManger>("AudioManger");
+  registry.add<DesktopSettings>("DesktopSettings");
   registry.add<PlaySound>("PlaySound");
   registry.add<menuclicksoind>("menuclicksoind");
   registry.add<LoadLevel>("LoadLevel");

@@ -1,5 +1,6 @@
 #include "objects/ShakeBehavior.h"
 
+#include "menus/PlayerSettings.h"
 #include "platform/core/Runtime.h"
 
 namespace qv::game {
@@ -29,7 +30,10 @@ void ShakeBehavior::on_enable() {
   if (SceneObject* t = Tranform_.get()) initialPosition_ = t->local_position();
 }
 
-void ShakeBehavior::TriggerShake() { shakeDuration_ = kShakeStart; }
+void ShakeBehavior::TriggerShake() {
+  if (reduced_motion(runtime())) return;  // the player asked for a still screen
+  shakeDuration_ = kShakeStart;
+}
 
 void ShakeBehavior::on_frame() {
   SceneObject* t = Tranform_.get();

@@ -19,7 +19,8 @@ class ShakeBehavior : public Component {
   static void describe(TypeBuilder<ShakeBehavior>& t);
 
   // Starts a shake, or restarts one under way from the beginning (shakes do not add up). May be
-  // called from any hook; the next frame step moves the object.
+  // called from any hook; the next frame step moves the object. Nothing shakes while the
+  // player's "REDUCED_MOTION" is "ON".
   void TriggerShake();
 
   // When created: without a designer-set Tranform_, the object named "Map" is shaken; without

@@ -52,7 +52,10 @@ const char* const kPause = "InLevelMenus/Pause";
 TEST(FocusReach, EveryButtonOfEveryMenuWindowAndDialogIsReachableOnEveryScreenShape) {
   const std::vector<Screen> screens = {
       {"index", nullptr, {"Canvas/Play", "Canvas/Hero", "Canvas/SettingsButton", "Canvas/Quit"}},
-      {"index", [](Runtime& rt) { show(rt, "Canvas/Settings"); }, {"Canvas/Settings/Window/Sound", "Canvas/Settings/Window/Music", "Canvas/Settings/Window/Close"}},
+      {"index", [](Runtime& rt) { show(rt, "Canvas/Settings"); }, {"Canvas/Settings/Window/Sound", "Canvas/Settings/Window/Music", "Canvas/Settings/Window/EffectsVolumeSofter",
+        "Canvas/Settings/Window/EffectsVolumeLouder", "Canvas/Settings/Window/MusicVolumeSofter", "Canvas/Settings/Window/MusicVolumeLouder",
+        "Canvas/Settings/Window/Fullscreen", "Canvas/Settings/Window/ReducedMotion", "Canvas/Settings/Window/AimGuide",
+        "Canvas/Settings/Window/Close"}},
       {"index", nullptr, {"Canvas/ConfirmScreen/Window/Yes", "Canvas/ConfirmScreen/Window/No"}, true},
       // A level opened straight away has no back key keeper (it comes from the menu): the same
       // confirmation, made as the keeper makes it.

@@ -44,7 +44,18 @@ uint64_t AudioSystem::start_voice(Runtime& rt, const Speaker& source, const Clip
   record(rt, source, c.name, kind == PlayKind::play ? "play" : "one_shot", loop);
   const ClipSource* src = clip(rt.content(), rt.log(), c.name);
   if (!src) return 0;
-  return backend_->start(*src, clamp_volume(volume), loop, rt.unscaled_time());
+  const Mix m{clamp_volume(volume), &source == Speaker::main_camera_speaker(rt)};
+  const uint64_t voice = backend_->start(*src, scaled(m), loop, rt.unscaled_time());
+  if (voice) mix_[voice] = m;
+  return voice;
+}
+
+float AudioSystem::scaled(const Mix& m) const { return m.volume * (m.music ? music_ : effects_); }
+
+void AudioSystem::set_mix(float effects, float music) {
+  effects_ = clamp_volume(effects);
+  music_ = clamp_volume(music);
+  for (const auto& [voice, m] : mix_) backend_->set_volume(voice, scaled(m));
 }
 
 void AudioSystem::stop_voice(uint64_t voice, Runtime* rt, const Speaker* source) {
@@ -55,10 +66,18 @@ void AudioSystem::stop_voice(uint64_t voice, Runtime* rt, const Speaker* source)
 
 bool AudioSystem::voice_playing(uint64_t voice, double now) const { return voice && backend_->playing(voice, now); }
 void AudioSystem::set_voice_loop(uint64_t voice, bool loop, double now) { backend_->set_loop(voice, loop, now); }
-void AudioSystem::set_voice_volume(uint64_t voice, float volume) { backend_->set_volume(voice, clamp_volume(volume)); }
+void AudioSystem::set_voice_volume(uint64_t voice, float volume) {
+  auto it = mix_.find(voice);
+  if (it == mix_.end()) return;  // not sounding any more
+  it->second.volume = clamp_volume(volume);
+  backend_->set_volume(voice, scaled(it->second));
+}
 void AudioSystem::set_paused(bool paused, double now) { backend_->set_paused(paused, now); }
 
-void AudioSystem::late_frame(Runtime& rt) { backend_->update(rt.unscaled_time()); }
+void AudioSystem::late_frame(Runtime& rt) {
+  backend_->update(rt.unscaled_time());
+  std::erase_if(mix_, [&](const auto& entry) { return !backend_->playing(entry.first, rt.unscaled_time()); });
+}
 
 void AudioSystem::report(const Runtime&, nlohmann::json& out) const {
   auto& list = out["sounds"] = nlohmann::json::array();

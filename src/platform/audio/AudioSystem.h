@@ -5,6 +5,10 @@
 // "one_shot" | "stop", "loop": bool}], stops listed only when they silenced something.
 //
 // Speakers call it from any hook; late_frame does the device's bookkeeping.
+//
+// Two volumes the player sets scale what plays: music (the main camera's Speaker, see
+// Speaker.h) and effects (every other voice and one-shot). They change voices already sounding
+// at once; the report's records do not depend on them.
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +44,10 @@ class AudioSystem final : public EngineSystem {
   void set_voice_volume(uint64_t voice, float volume);
   // Holds every sound (the window lost focus) or lets it go on.
   void set_paused(bool paused, double now);
+  // The player's volumes, 0..1 (anything else is clamped; NaN is silence).
+  void set_mix(float effects, float music);
+  float effects_volume() const { return effects_; }
+  float music_volume() const { return music_; }
 
   // The clip's file and length, or null when it has no readable file (logged once per clip).
   const ClipSource* clip(const ContentLibrary& content, DebugLog& log, const std::string& name);
@@ -59,10 +67,17 @@ class AudioSystem final : public EngineSystem {
 
  private:
   void record(Runtime& rt, const Speaker& source, const std::string& clip, const char* kind, bool loop);
+  struct Mix {
+    float volume;  // the speaker's own
+    bool music;
+  };
+  float scaled(const Mix& m) const;
   std::unique_ptr<AudioBackend> backend_;
   std::unordered_map<std::string, std::unique_ptr<ClipSource>> clips_;  // null: no usable file
   std::vector<Record> records_;
   size_t dropped_ = 0;
+  float effects_ = 1.0f, music_ = 1.0f;
+  std::unordered_map<uint64_t, Mix> mix_;  // voices that may still sound, for a change of volume
 };
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/DisplayMode.h"
 #include "platform/render/FocusPause.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowMemory.h"
@@ -82,6 +83,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     place.height = std::min(place.height, usable.h);
   }
 
+  if (options.start_fullscreen) place.fullscreen = *options.start_fullscreen;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, place.width, place.height, flags);
@@ -122,6 +124,21 @@ int run_window(Runtime& rt, const WindowOptions& options) {
       apply_sdl_event(ev, r.input(), screen);
     };
 
+  DisplayMode* display = rt.system<DisplayMode>();
+  if (display) {
+    display->take_request();  // the window opened as the player last left it, or as asked above
+    display->set_fullscreen(place.fullscreen);
+  }
+  auto set_fullscreen = [&](bool on) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      rt.log().write(std::string("Window: cannot ") + (on ? "fill the screen" : "leave fullscreen") + " (" + SDL_GetError() + ")");
+      on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+    place.fullscreen = on;
+    if (display) display->set_fullscreen(on);
+    if (options.on_fullscreen) options.on_fullscreen(on);
+  };
+
   bool running = true;
   FocusPause pause;
   SdlPads pads;
@@ -140,9 +157,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
         case SDL_CONTROLLERDEVICEREMOVED: pads.handle(e, rt.input()); break;
         case SDL_KEYDOWN:
           if (is_fullscreen_key(e.key)) {
-            const bool now_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window, now_full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            place.fullscreen = !now_full;
+            set_fullscreen((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
           } else {
             feed->queue_.push_back(e);
           }
@@ -163,6 +178,8 @@ int run_window(Runtime& rt, const WindowOptions& options) {
         default: feed->queue_.push_back(e); break;
       }
     }
+    if (display)
+      if (auto want = display->take_request(); want && *want != place.fullscreen) set_fullscreen(*want);
     feed->metrics_ = measure(window, renderer);
     rt.set_screen_size({static_cast<float>(feed->metrics_.drawable_width), static_cast<float>(feed->metrics_.drawable_height)});
 

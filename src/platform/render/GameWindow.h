@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -39,6 +40,11 @@ struct WindowOptions {
   // Told when the window loses (false) or regains (true) focus, after the time scale changed;
   // e.g. to pause the sound.
   std::function<void(bool focused)> on_focus;
+  // Told when the window enters (true) or leaves fullscreen, by the player's key or at the
+  // game's request (DisplayMode); e.g. to remember the choice.
+  std::function<void(bool fullscreen)> on_fullscreen;
+  // Starts in fullscreen, or in a window, whatever the window remembered; none keeps that.
+  std::optional<bool> start_fullscreen;
   // Asked after every frame: true ends the loop as closing the window does (the game's own
   // "quit" after its exit confirmation).
   std::function<bool(const Runtime&)> quit_requested;

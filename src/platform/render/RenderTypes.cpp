@@ -3,6 +3,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/DevicePrompt.h"
+#include "platform/render/DisplayMode.h"
 #include "platform/render/LineVisual.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/MotionSystem.h"
@@ -37,6 +38,7 @@ void install_render_systems(Runtime& rt) {
   ui->attach(rt);
   rt.add_system(std::move(ui));
   rt.add_system(std::make_unique<UiFocusSystem>());
+  rt.add_system(std::make_unique<DisplayMode>());
   rt.add_system(std::make_unique<RenderSystem>());
 }
 
