@@ -79,8 +79,8 @@ levels = {
      grulk("Grulk2", 5.6, on_floor(0.95))]),
  "Level47": level(
      "Two portals in a chain, and a one-shot trick meant as one. Three Grulks stand in a row in a sealed gallery; a portal in the open hides behind a sliding shutter. The catch: nothing reaches the gallery, and the shutter is often across the portal. The discovery: the first portal's exit sends the arrow into a second portal behind the fence, whose exit runs the arrow along the gallery through all three. Loose it as the shutter clears the portal.", 3, 1, [
-     shutter("Shutter", -0.9, 2.0, 3.8, 1.2),
-     *portal("PortalA", 0.2, 2.0, "ExitA", 4.3, -1.6, -45),
+     shutter("Shutter", -0.9, 2.4, 3.8, 1.2),
+     *portal("PortalA", 0.2, 2.4, "ExitA", 4.3, -1.6, -45),
      stone("GalleryFloor", 4.75, 0.6, 4.7, 0.3), stone("GalleryRoof", 4.75, 3.8, 4.7, 0.3), stone("GalleryWall", 2.4, 2.2, 0.3, 3.5),
      stone("Fence", 3.6, -2.8, 0.4, 3.5), back_wall(SLATE),
      *portal("PortalB", 6.0, -3.85, "ExitB", 2.95, 1.3, 0),
@@ -102,7 +102,7 @@ levels = {
      *portal("Portal1", 0.8, -3.85, "Exit1", 3.2, 1.0, 0),
      {"template": "Door", "name": "Gate", "position": [-0.1, -3.05]}, stone("GateTop", -0.1, 0.2, 0.4, 3.5),
      stone("PortalRoof", 1.1, -1.45, 2.6, 0.3),
-     button("Button1", -0.5, 0.8, 90, "Gate"),
+     button("Button1", -0.5, 1.7, 90, "Gate"),
      button("Button2", 6.9, 1.0, 90, "Door2"),
      stone("RoomRoof", 4.85, -0.6, 4.1, 0.3),
      {"template": "Door", "name": "Door2", "position": [2.6, -3.05]},

@@ -73,7 +73,7 @@ levels = {
      3, 2, [
          wall("Trunk", 1.0, -2.54, 0.6, 4.02, color="#b07a4a"),
          {"template": "Branch", "name": "Branch", "position": [1.2, -0.6], "rotation": 22},
-         {"template": "Branch", "name": "Branch2", "position": [0.8, -0.6], "rotation": -22, "scale": [-1, 1]},
+         {"template": "Branch", "name": "Branch2", "position": [0.8, -0.6], "rotation": -14, "scale": [-1, 1]},
          grulk("Grulk", -2.2, on_floor(0.95)),
          shelf("Ledge", 3.3, 0.2, 1.2), barrel("Barrel", 3.3, 0.9),
          rock("Wall", 4.4, 0.0, 0.4, 9.1), rock("Roof", 5.85, -1.4, 2.9, 0.4),
