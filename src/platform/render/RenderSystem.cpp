@@ -382,4 +382,11 @@ void RenderSystem::report_object(const Runtime&, const SceneObject& o, nlohmann:
   }
 }
 
+bool add_sprite_feed(Runtime& rt, SpriteFeed feed) {
+  RenderSystem* render = rt.system<RenderSystem>();
+  if (!render) return false;
+  render->add_sprite_feed(std::move(feed));
+  return true;
+}
+
 }  // namespace qv

@@ -19,6 +19,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Vec2.h"
+#include "platform/render/SpriteFeed.h"
 
 namespace qv {
 
@@ -37,22 +38,6 @@ struct RenderStats {
   uint64_t sprite_rasterisations = 0;  // since the renderer was set
   uint64_t text_rasterisations = 0;
 };
-
-// A picture another layer has drawn in the world this frame, such as a skeleton's slots. Fed
-// sprites take part in the sorting like SpriteVisuals; equal orders keep the order they were fed.
-struct FedSprite {
-  std::string path;   // content path of the picture
-  Vec2 position;      // world position of the picture's centre
-  float rotation = 0.0f;  // degrees, counter-clockwise
-  Vec2 size;          // world units
-  bool flip_x = false;
-  bool flip_y = false;
-  Color color;
-  int sorting_order = 0;
-};
-
-// Called in the drawing phase to add fed sprites; must not change the scene.
-using SpriteFeed = std::function<void(const Runtime&, std::vector<FedSprite>&)>;
 
 // One textured copy as handed to SDL, kept when recording (the benchmark replays them).
 struct DrawCall {

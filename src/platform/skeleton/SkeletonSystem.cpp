@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteFeed.h"
 #include "platform/skeleton/SkeletonActor.h"
 
 namespace qv {
@@ -19,13 +19,10 @@ std::vector<Ref<SkeletonActor>> live_actors(const Runtime& rt) {
 
 void SkeletonSystem::late_frame(Runtime& rt) {
   if (!fed_) {
-    if (auto* render = rt.system<RenderSystem>()) {
-      // Drawing changes nothing, so the feed reads the live list as it stands.
-      render->add_sprite_feed([](const Runtime& r, std::vector<FedSprite>& out) {
-        for (SkeletonActor* a : r.components<SkeletonActor>()) a->append_sprites(out);
-      });
-      fed_ = true;
-    }
+    // Drawing changes nothing, so the feed reads the live list as it stands.
+    fed_ = add_sprite_feed(rt, [](const Runtime& r, std::vector<FedSprite>& out) {
+      for (SkeletonActor* a : r.components<SkeletonActor>()) a->append_sprites(out);
+    });
   }
   // Collected first: a completion handler may create or remove objects.
   for (const auto& a : live_actors(rt))

@@ -11,8 +11,6 @@
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/SceneKit.h"
-#include "platform/render/SkeletonSprites.h"
-#include "platform/skeleton/SkeletonReader.h"
 
 namespace qv {
 namespace {
@@ -108,28 +106,6 @@ TEST_F(Drawing, CameraPositionMovesTheWorld) {
   cap.capture();
   EXPECT_TRUE(near(cap.pixel(100, 100), kRed));
   EXPECT_TRUE(near(cap.pixel(200, 100), kBlack));
-}
-
-TEST_F(Drawing, SkeletonSlotsAreDrawnWhereTheirBonesPutThem) {
-  // The arm bone points up; its slot's picture sits half a unit along it, half a unit square.
-  const auto data = SkeletonReader::read_text(R"({"version": 1,
-    "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "rotation": 90}],
-    "slots": [{"name": "hand", "bone": "arm", "show": "red",
-               "sprites": {"red": {"path": "art/red.svg", "offset": [0.5, 0], "size": [0.5, 0.5]}}}]})",
-                                              "test skeleton");
-  SkeletonInstance skeleton(data);
-  auto w = world({camera(), sprite("B", "art/white.svg", {{"sorting_order", 1}, {"size", {0.5, 0.5}}, {"color", "#0000ff"}}, {{"position", {1.25, 0.5}}})});
-  auto& render = *w->rt().system<RenderSystem>();
-  SkeletonPlacement placement;
-  placement.position = {1, 0};
-  render.add_sprite_feed([&](const Runtime&, std::vector<FedSprite>& out) { append_skeleton_sprites(out, skeleton, placement, 0); });
-  FrameCapture cap(w->rt(), render);
-  cap.capture();
-  EXPECT_TRUE(near(cap.pixel(285, 50), kRed));
-  EXPECT_TRUE(near(cap.pixel(285, 80), kBlack));
-  EXPECT_TRUE(near(cap.pixel(270, 50), kBlack));
-  // Sorted with the scene's sprites: the blue one (order 1) covers the slot's right half.
-  EXPECT_TRUE(near(cap.pixel(320, 50), kBlue));
 }
 
 TEST_F(Drawing, SvgIsRasterisedAgainOnlyWhenItsDrawnSizeChangesByABucket) {

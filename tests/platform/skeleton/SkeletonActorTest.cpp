@@ -33,13 +33,18 @@ struct ActorWorld {
   TempContent content;
   std::unique_ptr<World> world;
 
-  explicit ActorWorld(const json& actor_fields, const std::string& skeleton = kActorSkeleton, bool install = true) {
+  // `more_objects` join the camera and the hero in the scene.
+  explicit ActorWorld(const json& actor_fields, const std::string& skeleton = kActorSkeleton, bool install = true,
+                      const json& more_objects = json::array()) {
     content.write("skeletons/actor.json", skeleton);
     content.write("art/white.svg", qv::testing::solid_svg(100, 100, "#ffffff"));
-    content.scene("A", json::array({
-                           {{"name", "Camera"}, {"components", {{{"type", "Camera"}, {"fields", {{"size", 1}, {"background", "#000000"}}}}}}},
-                           {{"name", "Hero"}, {"position", {-1, 0}}, {"components", {{{"type", "SkeletonActor"}, {"fields", actor_fields}}}}},
-                       }));
+    content.write("art/red.svg", qv::testing::solid_svg(100, 100, "#ff0000"));
+    json objects = json::array({
+        {{"name", "Camera"}, {"components", {{{"type", "Camera"}, {"fields", {{"size", 1}, {"background", "#000000"}}}}}}},
+        {{"name", "Hero"}, {"position", {-1, 0}}, {"components", {{{"type", "SkeletonActor"}, {"fields", actor_fields}}}}},
+    });
+    for (const auto& o : more_objects) objects.push_back(o);
+    content.scene("A", objects);
     world = std::make_unique<World>(
         content.root(), [](TypeRegistry& r) { register_render_types(r); register_skeleton_types(r); },
         [install](Runtime& rt) {
@@ -134,6 +139,29 @@ TEST(Actor, SlotsAreDrawnThroughTheCameraInTheirGroupsColour) {
   w.rt().run_frame(0.02);
   cap.capture();
   EXPECT_EQ(cap.pixel(200, 100), 0xff0000u);
+}
+
+TEST(Actor, SlotsSitWhereTheirBonesPutThemAndSortWithTheScenesSprites) {
+  // The arm bone points up; its slot's picture sits half a unit along it, half a unit square:
+  // centred on (-1, 0.5) in the world, so x 75..125 px and y 25..75 px from the top.
+  const char* arm = R"({"version": 1,
+    "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "rotation": 90}],
+    "slots": [{"name": "hand", "bone": "arm", "show": "red",
+               "sprites": {"red": {"path": "art/red.svg", "offset": [0.5, 0], "size": [0.5, 0.5]}}}]})";
+  // A blue square drawn above order 0, over the slot's right half.
+  const json blue = {{"name", "B"}, {"position", {-0.75, 0.5}},
+                     {"components", {{{"type", "SpriteVisual"},
+                                      {"fields", {{"sprite", "art/white.svg"}, {"sorting_order", 1}, {"size", {0.5, 0.5}}, {"color", "#0000ff"}}}}}}};
+  ActorWorld w({{"skeleton", "skeletons/actor.json"}}, arm, true, json::array({blue}));
+  w.rt().load_scene_now("A");
+  w.rt().run_frame(0.02);
+  FrameCapture cap(w.rt(), *w.rt().system<RenderSystem>());
+  ASSERT_TRUE(cap.ok()) << cap.error();
+  cap.capture();
+  EXPECT_EQ(cap.pixel(85, 50), 0xff0000u);   // the slot, half a unit up the arm
+  EXPECT_EQ(cap.pixel(85, 80), 0x000000u);   // below it
+  EXPECT_EQ(cap.pixel(70, 50), 0x000000u);   // left of it
+  EXPECT_EQ(cap.pixel(120, 50), 0x0000ffu);  // the higher sprite covers the slot
 }
 
 TEST(Actor, WorldPointsBecomeSkeletonUnitsThroughTheOwnerAndTheSkeletonScale) {
