@@ -89,12 +89,6 @@ void GameManager::UpdateCoins(int value) {
   for (const auto& listener : UpdateAmount) listener(*this, value);
 }
 
-void GameManager::warn_once(const std::string& key, const std::string& line) {
-  if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
-  warned_.push_back(key);
-  log(line);
-}
-
 void GameManager::musicOnOrOff() {
   Runtime& rt = runtime();
   const bool music_on = rt.has_prefs() && rt.prefs().get_text("MUSIC") == "ON";
@@ -116,7 +110,7 @@ void GameManager::refresh_arrow_counter() {
   if (currentbullets >= 0 && static_cast<size_t>(currentbullets) < arrowDecrease.size()) {
     picture->sprite = arrowDecrease[static_cast<size_t>(currentbullets)];
   } else {
-    warn_once("arrowDecrease", "GameManager on \"" + object().path() + "\": arrowDecrease has no picture for " +
+    log_once("arrowDecrease", "GameManager on \"" + object().path() + "\": arrowDecrease has no picture for " +
                                    std::to_string(currentbullets) + " arrows (it has " + std::to_string(arrowDecrease.size()) +
                                    "); the arrow counter keeps its picture");
   }
@@ -127,7 +121,7 @@ void GameManager::verify() {
   if (const Rating* r = object().get_component<Rating>()) {
     rating = r->rateLevel(level, currentbullets, Maxbullets);
   } else {
-    warn_once("Rating", "GameManager on \"" + object().path() + "\": no Rating beside it; wins are rated 0 stars");
+    log_once("Rating", "GameManager on \"" + object().path() + "\": no Rating beside it; wins are rated 0 stars");
   }
   if (currentbullets != 0) {
     if (HitedEnemies == MaxEnemy) win(rating);
@@ -161,7 +155,7 @@ void GameManager::win(int rating) {
       if (static_cast<size_t>(i) < starForRating.size()) {
         show(starForRating[static_cast<size_t>(i)], true);
       } else {
-        warn_once("starForRating", "GameManager on \"" + object().path() + "\": starForRating has " +
+        log_once("starForRating", "GameManager on \"" + object().path() + "\": starForRating has " +
                                        std::to_string(starForRating.size()) + " stars, fewer than the " +
                                        std::to_string(rating) + " earned; the missing ones are not shown");
       }
@@ -209,7 +203,7 @@ void GameManager::RewardCoins(int _Coins) {
   if (TextLabel* label = slot ? slot->get_component<TextLabel>() : nullptr) {
     label->text = "LADDOOS EARNED: " + std::to_string(_Coins);
   } else {
-    warn_once("laddoo label", "GameManager on \"" + object().path() +
+    log_once("laddoo label", "GameManager on \"" + object().path() +
                                   "\": WinWindow has no text label on its ninth child (index 8); the laddoos earned are not shown");
   }
   if (rt.has_prefs()) rt.prefs().set_int("Coins", saturating_add(balance, _Coins));

@@ -92,9 +92,6 @@ class GameManager : public Component {
   Task Loadad();
   Task waitfewSeconds();
   Task waittoVarify();
-  // Lines about missing content are written once per controller, not once per check.
-  void warn_once(const std::string& key, const std::string& line);
-  std::vector<std::string> warned_;
   int EarnedLaddoos = 0;
   std::string soundVariable;
 };

@@ -50,10 +50,7 @@ void AudioManger::play(const Ref<Speaker>& source, const char* source_field, con
   Speaker* speaker = source.get();
   if (!speaker || clip.empty()) {
     const std::string what = std::string(speaker ? clip_field : source_field);
-    if (std::find(warned_.begin(), warned_.end(), what) == warned_.end()) {
-      warned_.push_back(what);
-      log("AudioManger on \"" + object().path() + "\": " + what + " is not set, so its sound stays silent");
-    }
+    log_once(what, "AudioManger on \"" + object().path() + "\": " + what + " is not set, so its sound stays silent");
     return;
   }
   speaker->play_once(clip);

@@ -56,7 +56,6 @@ class AudioManger : public Component {
   // Plays `clip` once over whatever `source` plays. A source or clip the content left unset is
   // a content fault: logged once per key, nothing plays.
   void play(const Ref<Speaker>& source, const char* source_field, const ClipRef& clip, const char* clip_field);
-  std::vector<std::string> warned_;
 };
 
 }  // namespace qv::game

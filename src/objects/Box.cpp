@@ -5,7 +5,7 @@
 #include "level/GameManager.h"
 #include "menus/AudioManger.h"
 #include "objects/Alien.h"
-#include "projectiles/ComponentCall.h"
+#include "platform/core/MethodCall.h"
 #include "shooting/HeroTargetController.h"
 
 namespace qv::game {
@@ -35,7 +35,7 @@ void Box::on_contact_begin(const Contact& contact) {
   if (!FirstCollison && other.compare_tag("ARROWS")) FirstCollison = true;
   if (other.compare_tag("button")) {
     log("Triggered");
-    if (!call_component_method(other, "ButtonDoor", "ClickButton"))
+    if (!call_method(other, "ButtonDoor", "ClickButton"))
       log("Box: \"" + other.path() + "\" is tagged \"button\" but has no ButtonDoor, so no door opens");
     if (GameManager* gm = GameManager::m_instance.get()) gm->verify();
   }

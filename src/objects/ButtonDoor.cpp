@@ -20,28 +20,22 @@ void ButtonDoor::describe(TypeBuilder<ButtonDoor>& t) {
       .method("ClickButton", &ButtonDoor::ClickButton);
 }
 
-void ButtonDoor::warn_once(const std::string& line) {
-  if (std::find(warned_.begin(), warned_.end(), line) != warned_.end()) return;
-  warned_.push_back(line);
-  log(line);
-}
-
 void ButtonDoor::ClickButton() {
   if (SceneObject* light = Light_.get()) runtime().remove(*light);
   TutorialTargetEvent.invoke();
   const std::string where = "ButtonDoor on " + object().path() + ": ";
   if (Img.size() < 2 || Img[1].empty())
-    warn_once(where + "Img has no pressed picture at entry 1; the picture stays as it is");
+    log_once(where + "Img has no pressed picture at entry 1; the picture stays as it is");
   else if (SpriteVisual* picture = ImgSource.get())
     picture->sprite = Img[1];
   else
-    warn_once(where + "ImgSource is not set; the pressed picture cannot be shown");
+    log_once(where + "ImgSource is not set; the pressed picture cannot be shown");
   // The click sounds for the press that opens the door, and only when the player's sound is on:
   // a box bouncing on a pressed button, or a second arrow, presses nothing new.
   if (Speaker* s = audio.get()) {
     if (!doorOpen_ && AudioManger::sound_switch_on(runtime())) s->play_once(sound);
   } else {
-    warn_once(where + "audio is not set; the button clicks silently");
+    log_once(where + "audio is not set; the button clicks silently");
   }
   doorOpen_ = true;
 }
@@ -52,7 +46,7 @@ void ButtonDoor::on_frame() {
   SceneObject* end = doorEndPosition.get();
   SceneObject* goal = doorcurrentPosition.get();
   if (!d || !end || !goal) {
-    warn_once("ButtonDoor on " + object().path() + ": door, doorEndPosition or doorcurrentPosition is not set; no door moves");
+    log_once("ButtonDoor on " + object().path() + ": door, doorEndPosition or doorcurrentPosition is not set; no door moves");
     return;
   }
   if (same_position(d->position(), end->position())) return;

@@ -47,11 +47,8 @@ class ButtonDoor : public Component {
   bool doorOpen() const { return doorOpen_; }
 
  private:
-  // A content fault is written once, not at every press or frame.
-  void warn_once(const std::string& line);
   ObjectRef Light_;
   bool doorOpen_ = false;
-  std::vector<std::string> warned_;
 };
 
 }  // namespace qv::game

@@ -8,7 +8,7 @@
 #include "objects/Alien.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "projectiles/ComponentCall.h"
+#include "platform/core/MethodCall.h"
 
 namespace qv::game {
 
@@ -63,7 +63,7 @@ Task ExplosionForce::waittoexplode(float time) {
 Task ExplosionForce::waitAndExplode() {
   co_await next_physics_step();
   Runtime& rt = runtime();
-  if (SceneObject* map = rt.find("Map")) call_component_method(*map, "ShakeBehavior", "TriggerShake");
+  if (SceneObject* map = rt.find("Map")) call_method(*map, "ShakeBehavior", "TriggerShake");
 
   const Vec2 centre = object().position();
   std::vector<ShapeHit> hits;

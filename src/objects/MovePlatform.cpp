@@ -2,6 +2,9 @@
 
 namespace qv::game {
 
+// The first fault that keeps the platform still is told; what follows from it is not.
+constexpr std::string_view kStopped = "stopped";
+
 void MovePlatform::describe(TypeBuilder<MovePlatform>& t) {
   t.field("platform", &MovePlatform::platform)
       .field("moveSpeed", &MovePlatform::moveSpeed)
@@ -10,15 +13,9 @@ void MovePlatform::describe(TypeBuilder<MovePlatform>& t) {
       .field("pointSelection", &MovePlatform::pointSelection);
 }
 
-void MovePlatform::warn_once(const std::string& line) {
-  if (warned_) return;
-  warned_ = true;
-  log("MovePlatform on \"" + object().path() + "\": " + line);
-}
-
 void MovePlatform::on_scene_start() {
   if (points.empty()) {
-    warn_once("no waypoints in points, so nothing moves");
+    log_once(kStopped, "MovePlatform on \"" + object().path() + "\": no waypoints in points, so nothing moves");
     return;
   }
   if (pointSelection < 0 || pointSelection >= static_cast<int>(points.size())) {
@@ -33,8 +30,10 @@ void MovePlatform::on_frame() {
   SceneObject* moved = platform.get();
   SceneObject* target = currentPoint.get();
   if (!moved || !target) {
-    if (!moved) warn_once("platform is not set, so nothing moves");
-    else if (!points.empty()) warn_once("waypoint " + std::to_string(pointSelection) + " is missing, so the platform stops");
+    if (!moved) log_once(kStopped, "MovePlatform on \"" + object().path() + "\": platform is not set, so nothing moves");
+    else if (!points.empty())
+      log_once(kStopped, "MovePlatform on \"" + object().path() + "\": waypoint " + std::to_string(pointSelection) +
+                                   " is missing, so the platform stops");
     return;
   }
   // A negative speed would run away from the waypoint for ever; it holds the platform still.

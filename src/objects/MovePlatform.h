@@ -28,9 +28,6 @@ class MovePlatform : public Component {
   // duration and, once there, picks the next waypoint. Only moves the platform's transform.
   void on_frame() override;
 
- private:
-  void warn_once(const std::string& line);
-  bool warned_ = false;
 };
 
 }  // namespace qv::game

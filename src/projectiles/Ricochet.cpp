@@ -9,7 +9,7 @@
 #include "platform/audio/Speaker.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/PreferenceStore.h"
-#include "projectiles/ComponentCall.h"
+#include "platform/core/MethodCall.h"
 #include "shooting/HeroTargetController.h"
 
 namespace qv::game {
@@ -128,7 +128,7 @@ void Ricochet::on_contact_begin(const Contact& contact) {
     runtime().remove(object());
   } else if (other.compare_tag("button")) {
     hit_effect_and_bounce(contact);
-    call_component_method(other, "ButtonDoor", "ClickButton");
+    call_method(other, "ButtonDoor", "ClickButton");
     if (gm) gm->verify();
     runtime().remove(object());
   } else if (other.compare_tag("portal")) {

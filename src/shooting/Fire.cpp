@@ -25,12 +25,6 @@ void Fire::describe(TypeBuilder<Fire>& t) {
       .field("rearm_after_flight", &Fire::rearm_after_flight);
 }
 
-void Fire::report_once(const std::string& line) {
-  if (std::find(reported_.begin(), reported_.end(), line) != reported_.end()) return;
-  reported_.push_back(line);
-  log(line);
-}
-
 void Fire::on_create() { m_instance = this; }
 
 void Fire::on_scene_start() { audio = object().get_component<Speaker>(); }
@@ -56,14 +50,14 @@ void Fire::shoot_arrow() {
   GameManager& gm = *GameManager::m_instance;
   SceneObject* point = vise.get();
   if (!point || Prefabullet.empty()) {
-    report_once("Fire on " + object().path() + ": " + (point ? "Prefabullet" : "vise") + " is not set; no shot");
+    log_once("Fire on " + object().path() + ": " + (point ? "Prefabullet" : "vise") + " is not set; no shot");
     return;
   }
   SceneObject* spawned = runtime().instantiate(Prefabullet, point->position(), bras ? bras->rotation() : point->rotation());
   Ricochet* arrow = spawned ? spawned->get_component<Ricochet>() : nullptr;
   if (!arrow) {
     // Nothing would fly, so the shot would cost an arrow for nothing: the bow stays ready.
-    report_once("Fire on " + object().path() + ": template \"" + Prefabullet.name + "\" " +
+    log_once("Fire on " + object().path() + ": template \"" + Prefabullet.name + "\" " +
                 (spawned ? "has no Ricochet to launch" : "could not be spawned") + "; no shot");
     if (spawned) runtime().remove(*spawned);
     return;
@@ -103,11 +97,11 @@ void Fire::set_arm_sprite(size_t entry) {
   SceneObject* arm = runtime().find("ArmRotat");
   SpriteVisual* picture = arm ? arm->get_component<SpriteVisual>() : nullptr;
   if (!picture) {
-    report_once("Fire on " + object().path() + ": no active object \"ArmRotat\" with a SpriteVisual, so the arm keeps its look");
+    log_once("Fire on " + object().path() + ": no active object \"ArmRotat\" with a SpriteVisual, so the arm keeps its look");
     return;
   }
   if (entry >= arrowReleased.size()) {
-    report_once("Fire on " + object().path() + ": arrowReleased needs 2 pictures (after the shot, ready), it has " +
+    log_once("Fire on " + object().path() + ": arrowReleased needs 2 pictures (after the shot, ready), it has " +
                 std::to_string(arrowReleased.size()));
     return;
   }

@@ -49,10 +49,8 @@ class Fire : public Component {
   void shoot_arrow();
   void show_ready();
   void set_arm_sprite(size_t entry);
-  void report_once(const std::string& line);
   bool is_rig() const { return object().name() == "nimboTarvikrig"; }
 
-  std::vector<std::string> reported_;
   bool press_on_ui_ = false;  // the current press began over a user-interface element
 };
 

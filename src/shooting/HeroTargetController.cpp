@@ -36,17 +36,11 @@ void HeroTargetController::describe(TypeBuilder<HeroTargetController>& t) {
       .method("ShootBullet", &HeroTargetController::ShootBullet);
 }
 
-void HeroTargetController::report_once(const std::string& line) {
-  if (std::find(reported_.begin(), reported_.end(), line) != reported_.end()) return;
-  reported_.push_back(line);
-  log(line);
-}
-
 void HeroTargetController::on_create() {
   cam = Camera::main_camera(runtime());
   m_instance = this;
   if (!std::isfinite(aim_region_scale) || aim_region_scale <= 0.0f) {
-    report_once("HeroTargetController on " + object().path() + ": aim_region_scale must be above 0; 1 is used");
+    log_once("HeroTargetController on " + object().path() + ": aim_region_scale must be above 0; 1 is used");
     aim_region_scale = 1.0f;
   }
   resolve();
@@ -78,8 +72,8 @@ bool HeroTargetController::resolve() {
   if (!bone) bone = s->find_bone(boneName);
   if (!Arrowbone) Arrowbone = s->find_bone(ArrowBoneName);
   const std::string where = "HeroTargetController on " + object().path() + ": ";
-  if (!bone) report_once(where + "the skeleton " + s->skeleton.path + " has no bone \"" + boneName + "\" (boneName)");
-  if (!Arrowbone) report_once(where + "the skeleton " + s->skeleton.path + " has no bone \"" + ArrowBoneName + "\" (ArrowBoneName)");
+  if (!bone) log_once(where + "the skeleton " + s->skeleton.path + " has no bone \"" + boneName + "\" (boneName)");
+  if (!Arrowbone) log_once(where + "the skeleton " + s->skeleton.path + " has no bone \"" + ArrowBoneName + "\" (ArrowBoneName)");
   return bone && Arrowbone;
 }
 
@@ -148,12 +142,12 @@ void HeroTargetController::ShootBullet() {
   if (FireInProgress) return;
   if (gm->currentbullets < 1) return;
   if (slectedbullet < 0 || slectedbullet >= static_cast<int>(Prefabullet.size()) || Prefabullet[static_cast<size_t>(slectedbullet)].empty()) {
-    report_once("HeroTargetController on " + object().path() + ": no projectile template for bullet type " + std::to_string(slectedbullet) +
+    log_once("HeroTargetController on " + object().path() + ": no projectile template for bullet type " + std::to_string(slectedbullet) +
                 " in Prefabullet; no shot");
     return;
   }
   if (!vise) {
-    report_once("HeroTargetController on " + object().path() + ": vise is not set; no shot");
+    log_once("HeroTargetController on " + object().path() + ": vise is not set; no shot");
     return;
   }
   InstantiateBullet(Prefabullet[static_cast<size_t>(slectedbullet)]);
@@ -198,7 +192,7 @@ void HeroTargetController::InstantiateBullet(const TemplateRef& prefab) {
 void HeroTargetController::reSpawnArrow(SceneObject& point) {
   log("Scene Name  " + runtime().active_scene_name());
   if (slectedbullet < 0 || slectedbullet >= static_cast<int>(Prefabullet.size())) {
-    report_once("HeroTargetController on " + object().path() + ": no projectile template for bullet type " + std::to_string(slectedbullet) +
+    log_once("HeroTargetController on " + object().path() + ": no projectile template for bullet type " + std::to_string(slectedbullet) +
                 " in Prefabullet; the portal spawns nothing");
     return;
   }

@@ -72,15 +72,12 @@ class HeroTargetController : public Component {
   // Takes the camera and the bones when they were not there at creation (a camera or a
   // skeleton made later in the scene). False while the skeleton or a bone is missing.
   bool resolve();
-  // Writes the line once per problem, so a content fault does not flood the log every frame.
-  void report_once(const std::string& line);
   // The level controller's arrow counter after a change of currentbullets.
   static void refresh_counter();
 
   Ref<Camera> cam;
   SkeletonBone* bone = nullptr;
   SkeletonBone* Arrowbone = nullptr;
-  std::vector<std::string> reported_;
 };
 
 }  // namespace qv::game

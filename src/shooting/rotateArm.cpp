@@ -30,18 +30,12 @@ float rotateArm::clamp_angle(float a, float upper) {
 
 void rotateArm::on_create() { cam = Camera::main_camera(runtime()); }
 
-void rotateArm::report_once(const std::string& line) {
-  if (reported_) return;
-  reported_ = true;
-  log(line);
-}
-
 void rotateArm::on_frame() {
   if (const GameManager* gm = GameManager::m_instance.get(); gm && gm->GameEnd) return;
   if (!cam) cam = Camera::main_camera(runtime());
   SceneObject* arm = bras.get();
   if (!cam || !arm) {
-    report_once("rotateArm on " + object().path() + ": " + (arm ? "the scene has no main camera" : "bras is not set") +
+    log_once("rotateArm", "rotateArm on " + object().path() + ": " + (arm ? "the scene has no main camera" : "bras is not set") +
                 ", so the arm does not turn");
     return;
   }

@@ -41,9 +41,6 @@ class rotateArm : public Component {
   void on_create() override;
   void on_frame() override;
 
- private:
-  void report_once(const std::string& line);
-  bool reported_ = false;
 };
 
 }  // namespace qv::game

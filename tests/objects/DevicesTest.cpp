@@ -9,7 +9,7 @@
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/SpriteVisual.h"
-#include "projectiles/ComponentCall.h"
+#include "platform/core/MethodCall.h"
 #include "support/PlayFixture.h"
 
 namespace qv::test {
@@ -175,7 +175,7 @@ class ShakeTest : public ::testing::Test {
 TEST_F(ShakeTest, AShakeLastsAnEighthOfASecondAndStaysWithinItsMagnitude) {
   EXPECT_EQ(shake().shaken(), f.find("Map")) << "the object named Map, when none is set";
   // Explosions reach it by its content name.
-  ASSERT_TRUE(game::call_component_method(*f.find("Map"), "ShakeBehavior", "TriggerShake"));
+  ASSERT_TRUE(call_method(*f.find("Map"), "ShakeBehavior", "TriggerShake"));
   const auto moved = displaced(16);
   for (int i = 0; i < 13; ++i) EXPECT_TRUE(moved[static_cast<size_t>(i)]) << "frame " << i;
   for (int i = 13; i < 16; ++i) EXPECT_FALSE(moved[static_cast<size_t>(i)]) << "frame " << i;

@@ -1,5 +1,7 @@
 #include "platform/core/Component.h"
 
+#include <algorithm>
+
 #include "platform/core/Runtime.h"
 
 namespace qv {
@@ -22,5 +24,11 @@ void Component::stop_task(std::string_view name) { runtime_->stop_task(*this, na
 void Component::stop_all_tasks() { runtime_->stop_all_tasks(*this); }
 bool Component::task_running(std::string_view name) const { return runtime_->task_running(*this, name); }
 void Component::log(std::string_view line) const { runtime_->log().write(line); }
+
+void Component::log_once(std::string_view key, std::string_view line) const {
+  if (std::find(logged_once_.begin(), logged_once_.end(), key) != logged_once_.end()) return;
+  logged_once_.emplace_back(key);
+  log(line);
+}
 
 }  // namespace qv

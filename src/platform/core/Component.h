@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <type_traits>
 
@@ -68,6 +69,11 @@ class Component {
   bool task_running(std::string_view name) const;
 
   void log(std::string_view line) const;
+  // Writes the line the first time this component asks, and never again: a content fault found
+  // at every check is told once, not once a frame. With a `key`, lines of that key count as one
+  // (the first is written), for a fault whose wording changes with what is found.
+  void log_once(std::string_view line) const { log_once(line, line); }
+  void log_once(std::string_view key, std::string_view line) const;
 
   virtual void on_create() {}
   virtual void on_enable() {}
@@ -101,6 +107,7 @@ class Component {
   bool indexed_ = false;      // in the index's lists (until they drop it after it dies)
   ComponentClass* class_ = nullptr;  // set when attached to an object
   uint64_t attach_seq_ = 0;          // its place among the components of its object
+  mutable std::vector<std::string> logged_once_;  // keys of log_once
 };
 
 }  // namespace qv

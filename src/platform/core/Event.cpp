@@ -1,5 +1,6 @@
 #include "platform/core/Event.h"
 
+#include "platform/core/MethodCall.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -11,13 +12,7 @@ void Event::invoke() const {
   const auto listeners = listeners_;
   for (const auto& b : bindings) {
     SceneObject* target = b.target.get();
-    if (!target || !b.type || !b.method) continue;
-    for (const auto& c : target->components()) {
-      if (c->type() == b.type) {
-        b.method->call(*c, b.arg);
-        break;
-      }
-    }
+    if (target && b.type && b.method) call_method(*target, b.type->name, b.method->name, b.arg, CallReach::any);
   }
   for (const auto& fn : listeners) fn();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "platform/core/MethodCall.h"
 #include "support/TempContent.h"
 
 namespace qv::test {
@@ -174,6 +175,40 @@ TEST(Content, EventBindingsToRemovedObjectsAreSkipped) {
   journal().clear();
   w.rec("R").fired.invoke();
   EXPECT_TRUE(journal().empty());
+}
+
+// A call by names reaches the first component of the type that it may reach, and refuses, calling
+// nothing, what the type cannot take; an event reaches a switched-off component too.
+TEST(Content, CallsByNameReachTheFirstComponentTheyMayAndRefuseWhatTheTypeCannotTake) {
+  struct Case {
+    const char* name;
+    const char* method;
+    CallArg arg;
+    CallReach reach;
+    bool called;
+    std::vector<std::string> journal;
+  };
+  const Case cases[] = {
+      {"the first enabled one", "Ping", {}, CallReach::enabled, true, {"on:ping"}},
+      {"a switched-off one when asked", "Ping", {}, CallReach::any, true, {"off:ping"}},
+      {"with its argument", "Say", std::string("hi"), CallReach::enabled, true, {"on:say hi"}},
+      {"no such method", "Pong", {}, CallReach::enabled, false, {}},
+      {"an argument the method does not take", "Ping", 3, CallReach::enabled, false, {}},
+      {"no argument for a method that needs one", "Say", {}, CallReach::enabled, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded w;
+    w.content.scenes({{"S", R"([{"name": "R", "components": [{"type": "Recorder", "fields": {"label": "off"}},
+                                                            {"type": "Recorder", "fields": {"label": "on"}}]}])"}});
+    w.rt->load_scene_now("S");
+    SceneObject& r = *w.rt->find("R");
+    r.components()[0]->set_enabled(false);
+    journal().clear();
+    EXPECT_EQ(call_method(r, "Recorder", c.method, c.arg, c.reach), c.called);
+    EXPECT_EQ(journal(), c.journal);
+    EXPECT_FALSE(call_method(r, "NoSuchType", "Ping"));
+  }
 }
 
 TEST(Content, TheBuildListRejectsDuplicatesAndUnsafeNames) {
