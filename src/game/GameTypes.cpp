@@ -15,6 +15,7 @@
 #include "projectiles/ProjectileTypes.h"
 #include "services/ServiceTypes.h"
 #include "shooting/ShootingTypes.h"
+#include "sound/SoundTypes.h"
 #include "tutorial/TutorialTypes.h"
 
 namespace qv::game {
@@ -31,6 +32,7 @@ void register_game_types(TypeRegistry& registry) {
   register_layout_types(registry);
   register_progress_types(registry);
   register_services_types(registry);
+  register_sound_types(registry);
   register_menus_types(registry);
   register_tutorial_types(registry);
 }

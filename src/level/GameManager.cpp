@@ -11,6 +11,7 @@
 #include "services/AdNetworkAds.h"
 #include "services/AnalyticsIntegration.h"
 #include "shooting/HeroTargetController.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 
@@ -90,16 +91,8 @@ void GameManager::UpdateCoins(int value) {
 }
 
 void GameManager::musicOnOrOff() {
-  Runtime& rt = runtime();
-  const bool music_on = rt.has_prefs() && rt.prefs().get_text("MUSIC") == "ON";
-  if (Speaker* music = Speaker::main_camera_speaker(rt)) {
-    if (music_on) {
-      music->play();
-    } else {
-      music->stop();
-    }
-  }
-  soundVariable = rt.has_prefs() && rt.prefs().get_text("SOUND") == "ON" ? "ON" : "OFF";
+  apply_music_rule(runtime());
+  soundVariable = sound_on(runtime()) ? "ON" : "OFF";
   log("Sound: " + soundVariable);
 }
 
@@ -114,6 +107,21 @@ void GameManager::refresh_arrow_counter() {
                                    std::to_string(currentbullets) + " arrows (it has " + std::to_string(arrowDecrease.size()) +
                                    "); the arrow counter keeps its picture");
   }
+}
+
+void GameManager::spend_arrow() {
+  --currentbullets;
+  refresh_arrow_counter();
+}
+
+void GameManager::give_back_arrow() {
+  ++currentbullets;
+  refresh_arrow_counter();
+}
+
+void GameManager::enemy_down(bool was_alive, Judge judge) {
+  if (was_alive) ++HitedEnemies;
+  if (judge == Judge::now) verify();
 }
 
 void GameManager::verify() {
@@ -230,7 +238,7 @@ Task GameManager::waitfewSeconds() {
   } else {
     Runtime& rt = runtime();
     show(LoseWindow, false);
-    if (rt.has_prefs() && rt.prefs().get_text("MUSIC") == "ON") {
+    if (music_on(rt)) {
       if (Speaker* music = Speaker::main_camera_speaker(rt)) {
         music->play();
         music->set_loop(true);

@@ -47,6 +47,17 @@ class GameManager : public Component {
 
   // Button handler: the reward the next earned rewarded ad grants (a reward offer's first call).
   void set_reward_type(const std::string& type) { RewardType = type; }
+
+  // The one writer of the arrow count and its counter (the number and the quiver picture): a
+  // shot takes an arrow, and a shot that never flew gives it back.
+  void spend_arrow();
+  void give_back_arrow();
+  // When the level is judged after a kill: at once, or by the caller once its own work is done
+  // (an arrow when its flight ends, a blast once it has settled).
+  enum class Judge { now, by_caller };
+  // An enemy was killed: it counts toward the level when it was still alive before this blow,
+  // then the level is judged as `judge` says.
+  void enemy_down(bool was_alive, Judge judge = Judge::now);
   void SetBulletType() { bulletname = 1; }
   void resetbullettype() { bulletname = 0; }
   int BulletName() const { return bulletname; }

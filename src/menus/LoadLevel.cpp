@@ -4,7 +4,7 @@
 
 #include "level/LevelName.h"
 #include "menus/OnClickLevel.h"
-#include "menus/MusicRule.h"
+#include "sound/MusicRule.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiPicture.h"

@@ -1,6 +1,6 @@
 #include "menus/OnClickLevel.h"
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "menus/SceneOpener.h"
 #include "platform/core/Runtime.h"
 #include "services/AnalyticsIntegration.h"

@@ -1,6 +1,6 @@
 #include "menus/PanelToggle.h"
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "platform/core/Runtime.h"
 
 namespace qv::game {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "level/LevelName.h"
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "menus/SceneOpener.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/PreferenceStore.h"

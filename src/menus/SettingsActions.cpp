@@ -1,7 +1,7 @@
 #include "menus/SettingsActions.h"
 
-#include "menus/AudioManger.h"
-#include "menus/MusicRule.h"
+#include "sound/AudioManger.h"
+#include "sound/MusicRule.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -33,8 +33,8 @@ void SettingsActions::on_scene_start() {
     prefs.set_text("MUSIC", "ON");
     prefs.set_text("SOUND", "ON");
   }
-  show(SoundAction, prefs.get_text("SOUND") == "ON" ? on : off);
-  const bool music = prefs.get_text("MUSIC") == "ON";
+  show(SoundAction, sound_on(runtime()) ? on : off);
+  const bool music = music_on(runtime());
   set_music_playing(runtime(), music);
   show(musicAction, music ? on : off);
 }

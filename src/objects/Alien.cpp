@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "level/GameManager.h"
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/SpriteVisual.h"
@@ -71,8 +71,7 @@ void Alien::on_frame() {
   Dead();
   if (AudioManger* player = AudioManger::Instance(runtime())) player->PlaySound("Die");
   GameManager* gm = GameManager::m_instance.get();
-  if (was_alive && gm) ++gm->HitedEnemies;
-  if (gm) gm->verify();
+  if (gm) gm->enemy_down(was_alive);
   boxhit = false;
 }
 

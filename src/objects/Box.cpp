@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "level/GameManager.h"
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "objects/Alien.h"
 #include "platform/core/MethodCall.h"
 #include "shooting/HeroTargetController.h"

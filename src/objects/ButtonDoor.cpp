@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 
@@ -33,7 +34,7 @@ void ButtonDoor::ClickButton() {
   // The click sounds for the press that opens the door, and only when the player's sound is on:
   // a box bouncing on a pressed button, or a second arrow, presses nothing new.
   if (Speaker* s = audio.get()) {
-    if (!doorOpen_ && AudioManger::sound_switch_on(runtime())) s->play_once(sound);
+    if (!doorOpen_ && sound_on(runtime())) s->play_once(sound);
   } else {
     log_once(where + "audio is not set; the button clicks silently");
   }

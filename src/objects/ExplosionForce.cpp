@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "level/GameManager.h"
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "objects/Alien.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -86,7 +86,7 @@ Task ExplosionForce::waitAndExplode() {
     } else if (Alien* alien = o.get_component<Alien>()) {
       const bool was_alive = !alien->Alreaddead();
       alien->Dead();
-      if (was_alive && gm) ++gm->HitedEnemies;
+      if (gm) gm->enemy_down(was_alive, GameManager::Judge::by_caller);
     } else if (o.compare_tag("Explosive")) {
       exploeotherthank(o, static_cast<float>(kChainDelay));
     }

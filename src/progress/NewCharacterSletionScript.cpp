@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "menus/AudioManger.h"
-#include "menus/MusicRule.h"
+#include "sound/AudioManger.h"
+#include "sound/MusicRule.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/Buyconfirmation.h"

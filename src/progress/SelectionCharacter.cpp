@@ -1,6 +1,6 @@
 #include "progress/SelectionCharacter.h"
 
-#include "menus/MusicRule.h"
+#include "sound/MusicRule.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/UiPicture.h"

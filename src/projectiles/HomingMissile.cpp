@@ -3,10 +3,11 @@
 #include <sstream>
 
 #include "level/GameManager.h"
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "objects/Alien.h"
 #include "platform/store/PreferenceStore.h"
 #include "projectiles/AutoShootScript.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 
@@ -33,7 +34,7 @@ float HomingMissile::steering(Vec2 position, Vec2 up, Vec2 goal) const {
 }
 
 void HomingMissile::on_create() {
-  if (!AudioManger::sound_switch_on(runtime())) return;
+  if (!sound_on(runtime())) return;
   if (Speaker* s = audio.get()) s->play();
 }
 
@@ -80,8 +81,7 @@ void HomingMissile::on_trigger_begin(SceneObject& other) {
   if (AudioManger* player = AudioManger::Instance(runtime())) player->PlaySound("AutoShootDie");
   runtime().remove(object());
   GameManager* gm = GameManager::m_instance.get();
-  if (was_alive && gm) ++gm->HitedEnemies;
-  if (gm) gm->verify();
+  if (gm) gm->enemy_down(was_alive);
   if (AutoShootScript* s = selector(runtime())) s->NumberOFObject = 0;
 }
 

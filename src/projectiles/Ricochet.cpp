@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "level/GameManager.h"
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "objects/Alien.h"
 #include "objects/portalexitdata.h"
 #include "platform/audio/Speaker.h"
@@ -11,6 +11,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/core/MethodCall.h"
 #include "shooting/HeroTargetController.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 
@@ -47,7 +48,7 @@ void Ricochet::lance(Vec2 direction) {
 }
 
 void Ricochet::on_create() {
-  if (infinityLife || !AudioManger::sound_switch_on(runtime())) return;
+  if (infinityLife || !sound_on(runtime())) return;
   if (Speaker* s = audio.get()) s->play();
 }
 
@@ -89,7 +90,7 @@ void Ricochet::hit_effect_and_bounce(const Contact& contact) {
   // The launch sound is the speaker's own voice and earlier bounces are one-shots on it: while
   // either still sounds, this bounce stays silent.
   Speaker* s = audio.get();
-  if (s && !s->any_playing() && AudioManger::sound_switch_on(runtime())) s->play_once(bounce);
+  if (s && !s->any_playing() && sound_on(runtime())) s->play_once(bounce);
 }
 
 void Ricochet::enter_portal(SceneObject& portal) {
@@ -157,7 +158,7 @@ void Ricochet::on_trigger_begin(SceneObject& other) {
   }
   const bool was_alive = !alien->Alreaddead();
   alien->Dead();
-  if (was_alive && gm) ++gm->HitedEnemies;
+  if (gm) gm->enemy_down(was_alive, GameManager::Judge::by_caller);
   if (kind_before == 1 && gm) gm->SetBulletType();
 }
 

@@ -5,12 +5,13 @@
 #include <sstream>
 
 #include "level/GameManager.h"
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/UiInputSystem.h"
 #include "platform/store/PreferenceStore.h"
 #include "projectiles/Ricochet.h"
 #include "shooting/AngleText.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 
@@ -63,11 +64,7 @@ void Fire::shoot_arrow() {
     return;
   }
   FireInProgress = true;
-  gm.currentbullets -= 1;
-  const int n = gm.currentbullets;
-  if (TextLabel* label = gm.MunitionText.get()) label->text = "x " + std::to_string(n);
-  if (UiPicture* picture = gm.m_Image.get())
-    if (n >= 0 && n < static_cast<int>(gm.arrowDecrease.size())) picture->sprite = gm.arrowDecrease[static_cast<size_t>(n)];
+  gm.spend_arrow();
   bullet = spawned;
   arrow->lance(point->right());
   if (is_rig())
@@ -75,7 +72,7 @@ void Fire::shoot_arrow() {
       rig->set_bool("_relesearrow", true);
       rig->set_bool("readyaroow", false);
     }
-  if (AudioManger::sound_switch_on(runtime()))
+  if (sound_on(runtime()))
     if (Speaker* speaker = audio.get()) speaker->play_once(shoot);
   if (!is_rig()) set_arm_sprite(0);
   if (SceneObject* f = flames.get()) f->set_active(false);

@@ -153,21 +153,11 @@ void HeroTargetController::ShootBullet() {
   InstantiateBullet(Prefabullet[static_cast<size_t>(slectedbullet)]);
 }
 
-void HeroTargetController::refresh_counter() {
-  GameManager* gm = GameManager::m_instance.get();
-  if (!gm) return;
-  const int n = gm->currentbullets;
-  if (TextLabel* label = gm->MunitionText.get()) label->text = "x " + std::to_string(n);
-  if (UiPicture* picture = gm->m_Image.get())
-    if (n >= 0 && n < static_cast<int>(gm->arrowDecrease.size())) picture->sprite = gm->arrowDecrease[static_cast<size_t>(n)];
-}
-
 void HeroTargetController::InstantiateBullet(const TemplateRef& prefab) {
   GameManager* gm = GameManager::m_instance.get();
   if (!gm || !vise) return;
   FireInProgress = true;
-  gm->currentbullets -= 1;
-  refresh_counter();
+  gm->spend_arrow();
 
   const bool missile = slectedbullet == 1;
   const Vec2 at = missile ? vise->position() - Vec2{0.0f, kMissileDrop} : vise->position();
@@ -184,8 +174,7 @@ void HeroTargetController::InstantiateBullet(const TemplateRef& prefab) {
       (spawned ? "has no Ricochet to launch" : "could not be spawned") + "; the arrow is given back");
   if (spawned) runtime().remove(*spawned);
   bullet = nullptr;
-  gm->currentbullets += 1;
-  refresh_counter();
+  gm->give_back_arrow();
   FireInProgress = false;
 }
 

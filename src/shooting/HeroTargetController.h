@@ -72,8 +72,6 @@ class HeroTargetController : public Component {
   // Takes the camera and the bones when they were not there at creation (a camera or a
   // skeleton made later in the scene). False while the skeleton or a bone is missing.
   bool resolve();
-  // The level controller's arrow counter after a change of currentbullets.
-  static void refresh_counter();
 
   Ref<Camera> cam;
   SkeletonBone* bone = nullptr;

@@ -1,6 +1,6 @@
 #include "shooting/QVNBeginnerInput.h"
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "platform/render/UiInputSystem.h"
 #include "shooting/QVNBeginnerView.h"
 

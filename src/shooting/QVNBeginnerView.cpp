@@ -1,6 +1,6 @@
 #include "shooting/QVNBeginnerView.h"
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "shooting/HeroTargetController.h"
 
 namespace qv::game {

@@ -2,7 +2,7 @@
 // flight, on the aim tests' small level with real physics.
 #include <gtest/gtest.h>
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "objects/Alien.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsBody.h"

@@ -1,4 +1,4 @@
-#include "menus/AddMusic.h"
+#include "sound/AddMusic.h"
 
 #include "platform/core/Runtime.h"
 

@@ -37,9 +37,6 @@ class AudioManger : public Component {
   // the loaded scenes, which is then cached. Null when no sound player is loaded: callers skip
   // their sound and carry on.
   static AudioManger* Instance(const Runtime& rt);
-  // The player's sound switch: true only while "SOUND" reads exactly "ON". Every sound effect
-  // of the game asks this at the moment it would play, whoever plays it.
-  static bool sound_switch_on(const Runtime& rt);
 
   // "GrulkLough", "Die", "AutoShootDie", "MenuClick", "BuyClick" on the first speaker; any other
   // key plays nothing. Keys are exact and case-sensitive.

@@ -1,6 +1,6 @@
-#include "menus/menuclicksoind.h"
+#include "sound/menuclicksoind.h"
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

@@ -1,10 +1,12 @@
-#include "menus/MusicRule.h"
+#include "sound/MusicRule.h"
 
 #include "platform/audio/Speaker.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace qv::game {
+
+bool sound_on(const Runtime& rt) { return rt.has_prefs() && rt.prefs().get_text("SOUND") == "ON"; }
 
 bool music_on(const Runtime& rt) { return rt.has_prefs() && rt.prefs().get_text("MUSIC") == "ON"; }
 

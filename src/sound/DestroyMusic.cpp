@@ -1,6 +1,6 @@
-#include "menus/DestroyMusic.h"
+#include "sound/DestroyMusic.h"
 
-#include "menus/AddMusic.h"
+#include "sound/AddMusic.h"
 #include "platform/core/Runtime.h"
 
 namespace qv::game {

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "menus/AudioManger.h"
-#include "menus/PlaySound.h"
-#include "menus/menuclicksoind.h"
+#include "sound/AudioManger.h"
+#include "sound/PlaySound.h"
+#include "sound/menuclicksoind.h"
 #include "support/PlayFixture.h"
 
 namespace qv::test {

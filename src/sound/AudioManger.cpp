@@ -1,9 +1,10 @@
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 
 #include <algorithm>
 
 #include "platform/audio/Speaker.h"
 #include "platform/store/PreferenceStore.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 
@@ -44,8 +45,6 @@ AudioManger* AudioManger::Instance(const Runtime& rt) {
   return found;
 }
 
-bool AudioManger::sound_switch_on(const Runtime& rt) { return rt.has_prefs() && rt.prefs().get_text("SOUND") == "ON"; }
-
 void AudioManger::play(const Ref<Speaker>& source, const char* source_field, const ClipRef& clip, const char* clip_field) {
   Speaker* speaker = source.get();
   if (!speaker || clip.empty()) {
@@ -57,7 +56,7 @@ void AudioManger::play(const Ref<Speaker>& source, const char* source_field, con
 }
 
 void AudioManger::PlaySound(const std::string& audio) {
-  if (!sound_switch_on(runtime())) return;
+  if (!sound_on(runtime())) return;
   if (audio == "GrulkLough") play(_AudioSource, "_AudioSource", GrulkLough, "GrulkLough");
   else if (audio == "Die") play(_AudioSource, "_AudioSource", Die, "Die");
   else if (audio == "AutoShootDie") play(_AudioSource, "_AudioSource", AutoShootDie, "AutoShootDie");
@@ -66,17 +65,17 @@ void AudioManger::PlaySound(const std::string& audio) {
 }
 
 void AudioManger::PlaySoundTwo(const std::string& audio) {
-  if (!sound_switch_on(runtime())) return;
+  if (!sound_on(runtime())) return;
   if (audio == "ScreenTouch") play(_AudioSource2, "_AudioSource2", ScreenTouch, "ScreenTouch");
 }
 
 void AudioManger::PlaySoundThird(const std::string& /*audio*/) {
-  if (!sound_switch_on(runtime())) return;
+  if (!sound_on(runtime())) return;
   play(_AudioSource3, "_AudioSource3", Blast, "Blast");
 }
 
 void AudioManger::PlaySoundFourth() {
-  if (!sound_switch_on(runtime())) return;
+  if (!sound_on(runtime())) return;
   play(_AudioSource4, "_AudioSource4", Stone, "Stone");
 }
 

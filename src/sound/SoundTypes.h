@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/core/TypeRegistry.h"
+
+namespace qv::game {
+// Adds this subsystem's components to the content type table.
+void register_sound_types(TypeRegistry& registry);
+}  // namespace qv::game
