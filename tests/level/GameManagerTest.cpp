@@ -311,6 +311,23 @@ TEST(GameManagerSkipOffer, TwoLossesOfALevelOfferTheSkipAtItsNextStarts) {
   EXPECT_EQ(GameManager::_no_losstime, 0);
 }
 
+// Losses outlive scene loads, but a new game session (a new start of the game) begins afresh.
+TEST(GameManagerSkipOffer, ANewSessionForgetsTheLossesOfTheLastOne) {
+  {
+    LevelFixture f(three_levels());
+    f.load("Level1");
+    lose_now(f);
+    lose_now(f);
+    f.load("Level1");
+    ASSERT_TRUE(f.shown("Canvas/SkipButton"));
+  }
+  LevelFixture f(three_levels());
+  f.load("Level1");
+  EXPECT_FALSE(f.shown("Canvas/SkipButton"));
+  lose_now(f);
+  EXPECT_TRUE(f.logged("_no_losstime =1"));
+}
+
 TEST(GameManagerSkipOffer, LossesCarryOverToAnotherLevelWhileBelowTwo) {
   LevelFixture f(three_levels());
   f.load("Level1");

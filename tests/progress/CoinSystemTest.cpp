@@ -42,11 +42,24 @@ TEST(CoinSystem, FollowsAWinWithinAFrameAndPaysThroughCoins) {
   EXPECT_EQ(coins->Coins(), 0);
 }
 
-TEST(DoubleLaddoos, AsksTheLevelForTheDoubledReward) {
-  LevelFixture f({{"Level1", level_objects(LevelShape{1, 1, 2, 3, kBalance})}});
-  f.load("Level1");
-  f.rt().find_path("Double")->get_component<DoubleLaddoos>()->onclick();
-  EXPECT_EQ(f.gm().RewardType, "Coins");
+// The press picks the doubled reward: when the reward is earned, the win's payment is paid twice
+// more, into the balance and onto the win window. Without the press the level's own reward
+// (arrows) is granted and the balance stays.
+TEST(DoubleLaddoos, ThePressedRewardPaysTheWinsLaddoosTwiceMore) {
+  for (const bool pressed : {true, false}) {
+    SCOPED_TRACE(pressed ? "pressed" : "not pressed");
+    LevelFixture f({{"Level1", level_objects(LevelShape{1, 1, 2, 3, kBalance})}});
+    f.load("Level1");
+    f.gm().currentbullets = 3;
+    f.gm().HitedEnemies = 1;
+    f.gm().verify();  // a first three-star win: 200 + 50
+    if (pressed) f.rt().find_path("Double")->get_component<DoubleLaddoos>()->onclick();
+    f.gm().RefillLives();  // the reward, as the ads front grants it when earned
+    f.run(0.1);
+    EXPECT_EQ(f.prefs().get_int("Coins"), pressed ? 350 : 250);
+    EXPECT_EQ(f.text("Balance"), pressed ? "350" : "250");
+    EXPECT_EQ(f.text("Canvas/WinWindow/Laddoos"), pressed ? "LADDOOS EARNED: 100" : "LADDOOS EARNED: 50");
+  }
 }
 
 }  // namespace

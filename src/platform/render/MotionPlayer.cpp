@@ -34,11 +34,7 @@ void MotionPlayer::on_create() {
   if (play_on_start && state_ < 0 && motion.graph->initial >= 0) enter(motion.graph->initial);
 }
 
-void MotionPlayer::warn_once(const std::string& what) {
-  if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
-  warned_.push_back(what);
-  log("MotionPlayer on " + object().path() + ": " + what);
-}
+void MotionPlayer::warn_once(const std::string& what) { log_once(what, "MotionPlayer on " + object().path() + ": " + what); }
 
 bool MotionPlayer::play(const std::string& name) {
   const int s = motion.graph ? motion.graph->state_index(name) : -1;

@@ -61,7 +61,6 @@ class MotionPlayer : public Component {
   float time_ = 0.0f;
   bool fresh_ = false;  // entered since the last update: show time 0 before advancing
   std::vector<bool> params_;
-  std::vector<std::string> warned_;
 };
 
 }  // namespace qv

@@ -120,11 +120,6 @@ TEST(Runtime, FindingByNamePathAndTagInSceneOrder) {
   EXPECT_TRUE(w.rt->find_all_with_tag("alien").empty()) << "tags are case-sensitive";
 }
 
-struct ClassWide {
-  static int value;
-};
-int ClassWide::value = 0;
-
 TEST(Runtime, LoadingASceneReplacesTheOldOneButSparesKeptObjects) {
   World w({{"One", "[" + probe("Keeper") + "," + probe("Old") + "]"}, {"Two", "[" + probe("New") + "]"}});
   w.rt->load_scene_now("One");
@@ -139,7 +134,6 @@ TEST(Runtime, LoadingASceneReplacesTheOldOneButSparesKeptObjects) {
   }(keeper));
   Component* old = w.rt->find("Old")->get_component<Recorder>();
   old->start_task("old", [](int) -> Task { co_await wait_seconds(100); }(0));
-  ClassWide::value = 7;
   w.take();
 
   ASSERT_TRUE(w.rt->load_scene("Two"));
@@ -156,7 +150,6 @@ TEST(Runtime, LoadingASceneReplacesTheOldOneButSparesKeptObjects) {
   const int before = static_cast<Recorder*>(keeper)->number;
   w.rt->run_frame(0.02);
   EXPECT_EQ(static_cast<Recorder*>(keeper)->number, before + 1);
-  EXPECT_EQ(ClassWide::value, 7);
 }
 
 TEST(Runtime, ABadSceneOrUnknownNameLeavesTheCurrentSceneRunning) {

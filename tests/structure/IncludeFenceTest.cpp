@@ -1,0 +1,158 @@
+// Module boundaries are fences: a source file of a module includes headers of its own module
+// and of the modules its CMakeLists.txt depends on (directly or through them), the engine
+// includes no game folder, and the engine modules' dependencies run one way (no cycle).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempContent.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One module: the folder its sources live in, the include prefix of its headers and the
+// modules it names in its CMakeLists.txt.
+struct Module {
+  std::string name;
+  fs::path dir;
+  std::vector<std::string> prefixes;  // "platform/core/", or each game folder's "level/", ...
+  std::set<std::string> deps;         // our own modules only
+  fs::path lists;
+};
+
+// The engine modules from src/platform/*/CMakeLists.txt (qv_module(NAME ... DEPS ...)), and the
+// game as one module over every other folder of src/ but app/, depending on the whole engine.
+std::map<std::string, Module> read_modules(const fs::path& src) {
+  std::map<std::string, Module> out;
+  const std::regex call(R"(qv_module\s*\(\s*NAME\s+(\S+)\s+DEPS([^)]*)\))");
+  for (const auto& e : fs::directory_iterator(src / "platform")) {
+    const fs::path lists = e.path() / "CMakeLists.txt";
+    if (!e.is_directory() || !fs::exists(lists)) continue;
+    const std::string text = read_text(lists);
+    std::smatch m;
+    if (!std::regex_search(text, m, call)) continue;
+    Module mod{m[1], e.path(), {"platform/" + e.path().filename().string() + "/"}, {}, lists};
+    std::istringstream deps(m[2].str());
+    for (std::string d; deps >> d;)
+      if (d.rfind("qv_platform_", 0) == 0) mod.deps.insert(d);
+    out[mod.name] = mod;
+  }
+  Module game{"qv_game", src, {}, {}, src / "game" / "CMakeLists.txt"};
+  for (const auto& [name, m] : out) game.deps.insert(name);
+  for (const auto& e : fs::directory_iterator(src))
+    if (e.is_directory() && e.path().filename() != "platform" && e.path().filename() != "app")
+      game.prefixes.push_back(e.path().filename().string() + "/");
+  out["qv_game"] = game;
+  return out;
+}
+
+std::string owner_of(const std::map<std::string, Module>& modules, const std::string& include) {
+  for (const auto& [name, m] : modules)
+    for (const auto& p : m.prefixes)
+      if (include.rfind(p, 0) == 0) return name;
+  return "";
+}
+
+// Every module a module may reach: itself and its dependencies, followed through.
+std::set<std::string> reach(const std::map<std::string, Module>& modules, const std::string& from) {
+  std::set<std::string> seen;
+  std::function<void(const std::string&)> walk = [&](const std::string& n) {
+    if (!seen.insert(n).second) return;
+    if (auto it = modules.find(n); it != modules.end())
+      for (const auto& d : it->second.deps) walk(d);
+  };
+  walk(from);
+  return seen;
+}
+
+// What breaks the fences under `src`, one line each: a file, the header it includes and why.
+std::vector<std::string> fence_breaches(const fs::path& src) {
+  std::vector<std::string> out;
+  const auto modules = read_modules(src);
+  for (const auto& [name, m] : modules)
+    for (const auto& d : m.deps)
+      if (reach(modules, d).count(name)) out.push_back(name + " and " + d + " depend on each other (" + m.lists.string() + ")");
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  for (const auto& [name, m] : modules) {
+    const std::set<std::string> allowed = reach(modules, name);
+    std::vector<fs::path> roots;
+    if (name == "qv_game") {
+      for (const auto& p : m.prefixes) roots.push_back(src / p);
+    } else {
+      roots.push_back(m.dir);
+    }
+    for (const auto& root : roots) {
+      if (!fs::exists(root)) continue;
+      for (const auto& f : fs::recursive_directory_iterator(root)) {
+        const std::string ext = f.path().extension().string();
+        if (ext != ".h" && ext != ".cpp") continue;
+        std::istringstream lines(read_text(f.path()));
+        for (std::string line; std::getline(lines, line);) {
+          std::smatch inc;
+          if (!std::regex_search(line, inc, include)) continue;
+          const std::string header = inc[1];
+          const std::string to = owner_of(modules, header);
+          const std::string file = fs::relative(f.path(), src).string();
+          if (header.rfind("app/", 0) == 0) {
+            out.push_back(file + " includes " + header + ": only the program itself includes app/");
+          } else if (to == "qv_game" && name != "qv_game") {
+            out.push_back(file + " includes " + header + ": the engine includes no game folder");
+          } else if (!to.empty() && !allowed.count(to)) {
+            out.push_back(file + " includes " + header + ", but " + name + " does not depend on " + to + " (" + m.lists.string() + ")");
+          }
+        }
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(IncludeFence, EveryModuleIncludesOnlyWhatItsCMakeListsLetsItReach) {
+  const auto breaches = fence_breaches(fs::path(QV_SOURCE_DIR) / "src");
+  std::string all;
+  for (const auto& b : breaches) all += "\n  " + b;
+  EXPECT_TRUE(breaches.empty()) << "module fences broken:" << all;
+}
+
+// A tiny source tree with one breach of each kind shows the check sees them.
+TEST(IncludeFence, ATreeThatBreaksEachFenceIsToldWhereAndWhy) {
+  TempContent t;
+  t.write("platform/core/CMakeLists.txt", "qv_module(NAME qv_platform_core DEPS nlohmann_json::nlohmann_json)\n");
+  t.write("platform/render/CMakeLists.txt", "qv_module(NAME qv_platform_render DEPS qv_platform_core qv_platform_skeleton)\n");
+  t.write("platform/skeleton/CMakeLists.txt", "qv_module(NAME qv_platform_skeleton DEPS qv_platform_core qv_platform_render)\n");
+  t.write("platform/audio/CMakeLists.txt", "qv_module(NAME qv_platform_audio DEPS qv_platform_core)\n");
+  t.write("platform/core/Report.cpp", "#include \"platform/core/Report.h\"\n#include \"platform/render/Label.h\"\n");
+  t.write("platform/audio/Speaker.cpp", "#include \"platform/core/Runtime.h\"\n  #  include \"level/GameManager.h\"\n");
+  t.write("level/GameManager.cpp", "#include \"platform/audio/Speaker.h\"\n#include \"app/Options.h\"\n#include <nlohmann/json.hpp>\n");
+  const std::vector<std::string> want = {
+      "level/GameManager.cpp includes app/Options.h: only the program itself includes app/",
+      "platform/audio/Speaker.cpp includes level/GameManager.h: the engine includes no game folder",
+      "platform/core/Report.cpp includes platform/render/Label.h, but qv_platform_core does not depend on qv_platform_render (" +
+          (t.dir() / "platform/core/CMakeLists.txt").string() + ")",
+      "qv_platform_render and qv_platform_skeleton depend on each other (" + (t.dir() / "platform/render/CMakeLists.txt").string() + ")",
+      "qv_platform_skeleton and qv_platform_render depend on each other (" + (t.dir() / "platform/skeleton/CMakeLists.txt").string() + ")",
+  };
+  EXPECT_EQ(fence_breaches(t.dir()), want);
+}
+
+}  // namespace
+}  // namespace qv::test
