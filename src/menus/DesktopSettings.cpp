@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/AudioManger.h"
+#include "sound/AudioManger.h"
 #include "menus/PlayerSettings.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/DisplayMode.h"
