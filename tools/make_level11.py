@@ -2,7 +2,7 @@
 """Writes content/scenes/Level11.json: the level of the sprite-drawn hero, who aims his arm (rotateArm,
 between -10 and 33 degrees) and lets an arrow go on every release (Fire, ready again once the arrow's flight
 is over). The frame of walls, the furniture and the screen layout are those of the other levels. Run it again
-after changing the layout, then check that content/scenes/Level11.demo.json still wins it."""
+after changing the layout, then prove it again: ./quivorn solve --scene Level11 --all-screens --write."""
 import json
 import os
 from levelkit import CONTENT, wall, frame_walls, grulk, controller

@@ -2,7 +2,7 @@
 """Writes content/scenes/Level1.json to Level3.json: the level controller (a copy of the LevelController
 template with the level's enemy count and star thresholds), the furniture piece, the frame of bouncy walls,
 the three heroes on the hero's spot and each level's own walls and Grulks. Run it again after changing a layout,
-then check that each level's demo input still wins it (tests/level/ShippedLevelsTest.cpp)."""
+then prove each level again: ./quivorn solve --scene LevelN --all-screens --write."""
 import json
 import os
 from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout

@@ -3,8 +3,7 @@
 portals, branches and the auto-shoot missile. Same frame as tools/make_levels.py: the level
 controller, the furniture piece, the walls of the frame, the three heroes on the hero's spot, and
 (when content/templates/Layout.json is there) the layout that fits them to the screen. Run it again
-after changing a layout, then check that each level's demo input still wins it
-(tests/level/DeviceLevelsTest.cpp)."""
+after changing a layout, then prove each level again (./quivorn solve --scene LevelN --all-screens --write)."""
 import json
 import os
 from levelkit import CONTENT, wall, frame_walls, grulk, controller, heroes, layout, button, portal, hedge
@@ -48,12 +47,12 @@ levels = {
             grulk("Grulk2", 4.4, -4.05)]),
     "Level10": level(10,
         "Auto-shoot is the easy way out. One Grulk stands in the open; the other hides in a thorn hedge that arrows rebound from, "
-        "with only a narrow gap at the top right. Bank an arrow through the gap, or take the auto-shoot offer (top left), "
+        "with a gap at the top right. Bank an arrow through the gap, or take the auto-shoot offer (top left), "
         "tap the hidden Grulk, and the homing missile flies through the thorns. Two arrows earn three stars.",
         2, (1, 2, 3), [
             {"template": "AutoShootOffer", "name": "AutoShootOffer"},
             hedge("HedgeLeft", 3.6, -2.85, 0.3, 3.4),
-            hedge("HedgeRoof", 4.8, -1.0, 2.7, 0.3),
+            hedge("HedgeRoof", 4.35, -1.0, 1.8, 0.3),
             hedge("HedgeRight", 7.0, -2.85, 0.3, 3.4),
             grulk("Grulk", -1.0, -4.05),
             grulk("Grulk2", 5.2, -4.05)]),

@@ -3,8 +3,7 @@
 manner of make_levels.py: the level controller with the enemy count and star thresholds, the furniture piece (with
 the "Map" that the blasts shake), the frame of bouncy walls, the three heroes on the hero's spot, each level's own
 objects and the layout that fits them to the screen.
-Run it again after changing a layout, then check that each level's demo input still wins it
-(tests/objects/ObjectLevelsTest.cpp)."""
+Run it again after changing a layout, then prove each level again (./quivorn solve --scene LevelN --all-screens --write)."""
 import json
 import os
 from levelkit import CONTENT, FLOOR_TOP, wall, frame_walls, grulk, controller, heroes, layout, on_floor, shelf, barrel, box, lift

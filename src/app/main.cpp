@@ -11,6 +11,7 @@
 #include "app/PresentationCommands.h"
 #include "app/ServicesCommands.h"
 #include "platform/core/ContentError.h"
+#include "app/SolveCommand.h"
 
 namespace qv::app {
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   add_screenshot_command(app, options);
   add_notifications_command(app, options);
   add_analytics_command(app, options);
+  add_solve_command(app, options);
   app.require_subcommand(0, 1);
   // Every error that escapes a command ends here as one line: bad input exits 2, anything that
   // could not be done exits 1. Nothing reaches the runtime's terminate handler.

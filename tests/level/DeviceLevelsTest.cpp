@@ -1,5 +1,6 @@
 // The levels built around buttons and doors, portals, branches and auto-shoot, through the
-// headless runner's session on the shipped content: each demo input wins its level.
+// headless runner's session on the shipped content: each level's reference solution (16:9) wins
+// it, and so does Level10's demo, which takes the easy way through the auto-shoot offer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,22 +11,24 @@
 #include "platform/core/Camera.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/Solutions.h"
 #include "support/TempContent.h"
 
 namespace qv::game {
 namespace {
 
 const std::string kContent = std::string(QV_SOURCE_DIR) + "/content";
-const std::vector<std::string> kLevels = {"Level7", "Level8", "Level9", "Level10"};
+// The level and where its input comes from: its solution, or a demo beside the scene.
+const std::vector<std::pair<std::string, bool>> kLevels = {{"Level7", false}, {"Level8", false}, {"Level9", false}, {"Level10", false}, {"Level10", true}};
 
-TEST(DeviceLevels, EachDemoWinsItsLevelWithThreeStars) {
+TEST(DeviceLevels, EachSolutionAndLevel10sDemoWinItsLevelWithThreeStars) {
   test::TempContent settings;
   setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
-  for (const std::string& level : kLevels) {
+  for (const auto& [level, demo] : kLevels) {
     SessionOptions o;
     o.content_dir = kContent;
     o.echo_log = false;
-    o.timeline = InputTimeline::load(kContent + "/scenes/" + level + ".demo.json", {"ad"});
+    o.timeline = demo ? InputTimeline::load(kContent + "/scenes/" + level + ".demo.json", {"ad"}) : test::shipped_solution(level);
     GameSession session(std::move(o));
     Runtime& rt = session.runtime();
     rt.load_scene_now(level);
@@ -46,7 +49,7 @@ TEST(DeviceLevels, EachDemoWinsItsLevelWithThreeStars) {
   unsetenv("XDG_CONFIG_HOME");
 }
 
-// Level6's demo drops a crate on its door button, where it bounces; the player's sound switch
+// Level6's solution drops a crate on its door button, where it bounces; the player's sound switch
 // governs every sound of the level, the door button's click included.
 TEST(DeviceLevels, TheSoundSwitchSilencesTheWholeLevelAndAPressClicksOnce) {
   test::TempContent settings;
@@ -55,7 +58,7 @@ TEST(DeviceLevels, TheSoundSwitchSilencesTheWholeLevelAndAPressClicksOnce) {
     SessionOptions o;
     o.content_dir = kContent;
     o.echo_log = false;
-    o.timeline = InputTimeline::load(kContent + "/scenes/Level6.demo.json", {"ad"});
+    o.timeline = test::shipped_solution("Level6");
     GameSession session(std::move(o));
     session.prefs().set_text("SOUND", sound);
     session.prefs().set_text("MUSIC", "OFF");

@@ -1,4 +1,5 @@
-// The shipped levels through the headless runner's session: every demo input wins its level,
+// The shipped levels through the headless runner's session: Level1's tutorial demo and the
+// reference solutions of the next levels win them,
 // and five arrows that kill nothing lose it.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/Solutions.h"
 #include "support/TempContent.h"
 
 namespace qv::game {
@@ -20,13 +22,14 @@ const char* kKey = "QV7SHIPPEDKEY0123456";
 // A session on the shipped content with a known analytics key and no user settings file.
 class ShippedLevel {
  public:
-  explicit ShippedLevel(const std::optional<std::string>& input) {
+  explicit ShippedLevel(const std::optional<std::string>& input) : ShippedLevel(input ? std::optional(InputTimeline::load(*input, {"ad"})) : std::nullopt) {}
+  explicit ShippedLevel(std::optional<InputTimeline> timeline) {
     setenv("ANALYTICS_API_KEY", kKey, 1);
     setenv("XDG_CONFIG_HOME", settings_.dir().c_str(), 1);
     SessionOptions o;
     o.content_dir = kContent;
     o.echo_log = false;
-    if (input) o.timeline = InputTimeline::load(*input, {"ad"});
+    o.timeline = std::move(timeline);
     session_ = std::make_unique<GameSession>(std::move(o));
   }
   ~ShippedLevel() {
@@ -59,9 +62,9 @@ int interstitials_shown(const nlohmann::json& report) {
   return n;
 }
 
-TEST(ShippedLevels, EachDemoWinsItsLevelWithThreeStars) {
+TEST(ShippedLevels, Level1sDemoAndTheSolutionsOfLevels2And3WinWithThreeStars) {
   for (const std::string level : {"Level1", "Level2", "Level3"}) {
-    ShippedLevel run(kContent + "/scenes/" + level + ".demo.json");
+    ShippedLevel run(level == "Level1" ? InputTimeline::load(kContent + "/scenes/Level1.demo.json", {"ad"}) : test::shipped_solution(level));
     const nlohmann::json r = run.play(level, 20.0);
     const nlohmann::json& l = r["level"];
     EXPECT_EQ(l["WinWindow"], true) << level;

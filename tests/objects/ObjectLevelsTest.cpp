@@ -1,7 +1,8 @@
 // The levels built around barrels, boxes and lifts, through the headless runner's session on a
-// copy of the shipped content with the levels in its build list: every demo input wins its level
-// with three stars on the narrowest, the usual and the widest screen shape (the layout moves the
-// hero, so each shot's line changes), and the level's own objects did the killing.
+// copy of the shipped content with the levels in its build list: the reference solution of each
+// level's screen group wins it with three stars on the narrowest, the usual and the widest screen
+// shape (the layout moves the hero, so each shot's line changes), and the level's own objects did
+// the killing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
+#include "support/Solutions.h"
 #include "support/TempContent.h"
 
 namespace qv::game {
@@ -29,7 +31,7 @@ class ObjectLevel {
     o.content_dir = content_.dir();
     o.echo_log = false;
     o.screen = screen;
-    o.timeline = InputTimeline::load((kContent / "scenes" / (level + ".demo.json")).string(), {"ad"});
+    o.timeline = test::shipped_solution(level, screen);
     session_ = std::make_unique<GameSession>(std::move(o));
     session_->runtime().load_scene_now(level);
   }
@@ -45,7 +47,7 @@ class ObjectLevel {
   std::unique_ptr<GameSession> session_;
 };
 
-TEST(ObjectLevels, EachDemoWinsItsLevelWithThreeStars) {
+TEST(ObjectLevels, EachSolutionWinsItsLevelWithThreeStars) {
   struct Case {
     const char* level;
     int arrows_left;

@@ -411,6 +411,12 @@ std::shared_ptr<const CompiledFile> ContentLibrary::scene(std::string_view name)
     throw ContentError("content/build.json", "/scenes", "no scene \"" + std::string(name) + "\" in the build list");
   return compiled(Kind::scene, name);
 }
+std::vector<std::string> ContentLibrary::compiled_names() const {
+  std::vector<std::string> names;
+  for (const auto& [key, file] : cache_) names.push_back(key);
+  return names;
+}
+
 std::shared_ptr<const CompiledFile> ContentLibrary::template_file(std::string_view name) { return compiled(Kind::template_file, name); }
 std::shared_ptr<const CompiledFile> ContentLibrary::piece(std::string_view name) { return compiled(Kind::piece, name); }
 

@@ -87,6 +87,9 @@ class ContentLibrary {
   std::shared_ptr<const CompiledFile> scene(std::string_view name);
   std::shared_ptr<const CompiledFile> template_file(std::string_view name);
   std::shared_ptr<const CompiledFile> piece(std::string_view name);
+  // The files compiled so far, as "scenes/Level4", "templates/Arrow", "pieces/LevelFurniture", in
+  // name order: after a scene is built, what that scene is made of.
+  std::vector<std::string> compiled_names() const;
 
   // Asset files are looked up in the content folder, then in the extra asset folders (where the
   // build puts rendered sounds).

@@ -112,7 +112,8 @@ class InputState {
 
   // The UI layer answers whether a screen point lies over one of its elements.
   void set_ui_hit_test(std::function<bool(Vec2)> test) { ui_hit_test_ = std::move(test); }
-  bool pointer_over_ui() const { return ui_hit_test_ && ui_hit_test_(pointer_); }
+  bool pointer_over_ui() const { return over_ui(pointer_); }
+  bool over_ui(Vec2 screen) const { return ui_hit_test_ && ui_hit_test_(screen); }
 
  private:
   struct Control {

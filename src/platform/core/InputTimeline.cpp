@@ -110,6 +110,13 @@ InputTimeline InputTimeline::load(const std::string& file, const std::vector<std
   return parse(read_json_file(file, file, json_limits::timeline), file, extra_kinds);
 }
 
+void TimelineInput::append(const InputTimeline& more) {
+  auto& list = timeline_.events_;
+  list.insert(list.end(), more.events().begin(), more.events().end());
+  // Only the part not yet played is put in time order; what was played stays played.
+  std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(next_), list.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+}
+
 void TimelineInput::poll_input(Runtime& rt) {
   while (next_ < timeline_.events().size() && timeline_.events()[next_].t <= rt.unscaled_time() + 1e-9) {
     apply(rt, timeline_.events()[next_]);

@@ -50,6 +50,7 @@ class InputTimeline {
   const std::vector<TimelineEvent>& events() const { return events_; }
 
  private:
+  friend class TimelineInput;
   std::vector<TimelineEvent> events_;
 };
 
@@ -62,6 +63,9 @@ class TimelineInput final : public EngineSystem {
   void set_world_to_screen(std::function<std::optional<Vec2>(const Runtime&, Vec2)> fn) { world_to_screen_ = std::move(fn); }
   // Called for events of a kind the timeline does not handle itself.
   void add_handler(std::string key, Handler handler) { handlers_.emplace_back(std::move(key), std::move(handler)); }
+  // Adds events to play after those already given (a solver extends a run shot by shot). Events
+  // timed before the latest one already played are played at the next input phase.
+  void append(const InputTimeline& more);
   void poll_input(Runtime& rt) override;
 
  private:

@@ -1,0 +1,213 @@
+#include "solver/LevelRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+#include "level/GameManager.h"
+#include "objects/ButtonDoor.h"
+#include "objects/ExplosionForce.h"
+#include "platform/core/ContentError.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/store/PreferenceStore.h"
+#include "shooting/Fire.h"
+#include "shooting/HeroTargetController.h"
+#include "tutorial/tutorialmanager.h"
+
+namespace qv::solver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kStillSpeed = 0.05f;     // world units per second
+constexpr float kStillTurn = 3.0f;       // degrees per second
+
+bool shown(const ObjectRef& o) { return o && o->active_in_hierarchy(); }
+
+void fill_store(PreferenceStore& prefs, const nlohmann::json& keys) {
+  if (!keys.is_object()) return;
+  for (const auto& [key, entry] : keys.items()) {
+    if (!entry.is_object() || !entry.contains("value")) continue;
+    const auto& v = entry["value"];
+    if (v.is_number_integer()) prefs.set_int(key, v.get<int32_t>());
+    else if (v.is_string()) prefs.set_text(key, v.get<std::string>());
+  }
+}
+
+// 64-bit FNV-1a: enough to tell one version of a level's files from another.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void add(std::string_view bytes) {
+    for (unsigned char c : bytes) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+  }
+  std::string hex() const {
+    std::ostringstream s;
+    s << std::hex << std::setw(16) << std::setfill('0') << h;
+    return s.str();
+  }
+};
+
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string quarter(float v) {
+  std::ostringstream s;
+  s << std::lround(v * 4.0f);
+  return s.str();
+}
+
+bool moves_for_ever(const SceneObject& o) {
+  // Lifts and moving platforms go to and fro for as long as the level lasts.
+  return o.tag() == "Lift" || o.tag() == "MovingPlat";
+}
+
+// A door still sliding toward its open marker.
+bool door_moving(const game::ButtonDoor& b) {
+  const SceneObject* door = b.door.get();
+  const SceneObject* end = b.doorEndPosition.get();
+  return b.doorOpen() && door && end && b.moveSpeed > 0.0f && !same_position(door->position(), end->position());
+}
+
+}  // namespace
+
+const char* verdict_name(Verdict v) {
+  switch (v) {
+    case Verdict::win: return "win";
+    case Verdict::loss: return "loss";
+    case Verdict::none: break;
+  }
+  return "none";
+}
+
+LevelRun::LevelRun(const RunSetup& setup) : setup_(setup) {
+  game::SessionOptions o;
+  o.content_dir = setup.content_dir;
+  o.echo_log = false;
+  o.screen = {static_cast<float>(setup.screen.width), static_cast<float>(setup.screen.height)};
+  o.timeline = InputTimeline::parse(nlohmann::json{{"events", nlohmann::json::array()}}, "solver", {"ad"});
+  session_ = std::make_unique<game::HeadlessSession>(std::move(o));
+  fill_store(session_->prefs(), setup.store);
+  Runtime& rt = session_->runtime();
+  if (setup.draws) {
+    if (!rt.system<RenderSystem>()) install_render_systems(rt);
+    if (!rt.system<AudioSystem>()) install_audio_system(rt, AudioOutput::silent);
+  }
+  rt.load_scene_now(setup.scene);
+  // A returning player has finished the level's tutorials: their stored keys say so before the
+  // scene starts, so the tutorial steps never take the bow.
+  rt.for_each_object([&](SceneObject& obj) {
+    for (auto* t : obj.get_components<game::tutorialmanager>())
+      if (!t->tutorial.empty()) session_->prefs().set_text(t->tutorialname(), game::tutorialmanager::kComplete);
+  });
+
+  Fnv f;
+  std::vector<std::string> names = session_->content().compiled_names();
+  for (const std::string& name : names) {
+    f.add(name);
+    f.add(file_text(setup.content_dir / (name + ".json")));
+  }
+  std::vector<fs::path> skeletons;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(setup.content_dir / "skeletons", ec))
+    if (entry.path().extension() == ".json") skeletons.push_back(entry.path());
+  std::sort(skeletons.begin(), skeletons.end());
+  for (const auto& p : skeletons) {
+    f.add(p.filename().string());
+    f.add(file_text(p));
+  }
+  fingerprint_ = "fnv1a64:" + f.hex();
+}
+
+LevelRun::~LevelRun() = default;
+
+std::string LevelRun::content_fingerprint() const { return fingerprint_; }
+
+LevelState LevelRun::state() const {
+  LevelState s;
+  const game::GameManager* gm = game::GameManager::m_instance.get();
+  if (!gm) return s;
+  s.has_level = true;
+  s.arrows_left = gm->currentbullets;
+  s.kills = gm->HitedEnemies;
+  s.enemies = gm->MaxEnemy;
+  if (shown(gm->WinWindow)) s.verdict = Verdict::win;
+  else if (shown(gm->LoseWindow)) s.verdict = Verdict::loss;
+  for (const ObjectRef& star : gm->starForRating)
+    if (shown(star)) ++s.stars;
+  s.may_shoot = !gm->GameEnd && s.verdict == Verdict::none;
+  const auto* hero = game::HeroTargetController::m_instance.get();
+  const auto* archer = game::Fire::m_instance.get();
+  s.arrow_out = (hero && hero->FireInProgress) || !runtime().find_all_with_tag("ARROWS").empty();
+  if (archer && !hero) s.arrow_out = s.arrow_out || (archer->FireInProgress && archer->bullet);
+  return s;
+}
+
+bool LevelRun::at_rest() const {
+  const Runtime& rt = runtime();
+  const LevelState s = state();
+  if (s.arrow_out) return false;
+  if (const auto* gm = game::GameManager::m_instance.get())
+    if (gm->task_running("waittoVarify")) return false;
+  bool rest = true;
+  rt.for_each_object([&](SceneObject& o) {
+    if (!rest || !o.active_in_hierarchy()) return;
+    for (const auto* button : o.get_components<game::ButtonDoor>())
+      if (door_moving(*button)) rest = false;
+    for (const auto* blast : o.get_components<game::ExplosionForce>())
+      if (blast->task_running(game::ExplosionForce::kBlastTask) || blast->task_running(game::ExplosionForce::kDelayTask)) rest = false;
+    const auto* body = o.get_component<PhysicsBody>();
+    if (!body || body->kind() != BodyKind::dynamic || !body->simulated() || !body->awake()) return;
+    if (body->velocity().length() > kStillSpeed || std::fabs(body->angular_velocity()) > kStillTurn) rest = false;
+  });
+  return rest;
+}
+
+std::string LevelRun::signature() const {
+  std::string out;
+  const Runtime& rt = runtime();
+  const LevelState s = state();
+  out += "k" + std::to_string(s.kills) + ";";
+  rt.for_each_object([&](SceneObject& o) {
+    if (o.tag() == "ARROWS") return;
+    const auto* body = o.get_component<PhysicsBody>();
+    const bool tagged = o.tag() == "Alien" || o.tag() == "Explosive" || o.tag() == "box" || o.tag() == "button" || o.tag() == "portal";
+    const bool loose = body && body->kind() != BodyKind::static_body && !moves_for_ever(o);
+    if (!tagged && !loose) return;
+    out += o.path();
+    out += o.active_in_hierarchy() ? "+" : "-";
+    if (loose || tagged) out += quarter(o.position().x) + "," + quarter(o.position().y);
+    out += ";";
+  });
+  return out;
+}
+
+void LevelRun::add_events(const nlohmann::json& events) {
+  TimelineInput* input = session_->timeline();
+  if (!input) return;
+  input->append(InputTimeline::parse(nlohmann::json{{"events", events}}, "solver", {"ad"}));
+}
+
+bool LevelRun::run_until_playable(double limit) {
+  const double end = time() + limit;
+  while (time() < end) {
+    if (state().may_shoot) return true;
+    step();
+  }
+  return state().may_shoot;
+}
+
+}  // namespace qv::solver

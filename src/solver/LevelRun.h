@@ -1,0 +1,87 @@
+#pragma once
+// One play of a level on one screen shape, for the solver and the level checks. It is the game's
+// own headless session (same content, components, physics step and input path as `quivorn sim`)
+// with a store that starts from the player's keys and with the level's tutorials finished, as a
+// returning player has them, and a timeline that the solver extends shot by shot.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/HeadlessSession.h"
+#include "solver/ScreenGroups.h"
+
+namespace qv::solver {
+
+struct RunSetup {
+  std::filesystem::path content_dir;
+  std::string scene;
+  ScreenShape screen;
+  // Keys the store starts with, as PreferenceStore::to_json writes them.
+  nlohmann::json store = nlohmann::json::object();
+  double frame_dt = 1.0 / 60.0;
+  // Draw frames too (for pictures): the presentation systems are installed before the scene.
+  bool draws = false;
+};
+
+enum class Verdict { none, win, loss };
+const char* verdict_name(Verdict v);
+
+// What the solver reads of the level record after a frame.
+struct LevelState {
+  bool has_level = false;  // a level controller is alive
+  bool may_shoot = false;  // the countdown is over and no verdict is up
+  Verdict verdict = Verdict::none;
+  int arrows_left = 0;
+  int kills = 0;
+  int enemies = 0;
+  int stars = 0;           // stars shown on the win window
+  bool arrow_out = false;  // an arrow is in flight (the bow is locked) or still in the scene
+};
+
+class LevelRun {
+ public:
+  // Throws ContentError when the content or the scene cannot be read.
+  explicit LevelRun(const RunSetup& setup);
+  ~LevelRun();
+
+  Runtime& runtime() { return session_->runtime(); }
+  const Runtime& runtime() const { return session_->runtime(); }
+  game::HeadlessSession& session() { return *session_; }
+  const RunSetup& setup() const { return setup_; }
+
+  void step() { session_->runtime().run_frame(setup_.frame_dt); }
+  uint64_t frame() const { return runtime().frame_count(); }
+  double time() const { return runtime().unscaled_time(); }
+
+  LevelState state() const;
+  // Nothing left to happen on its own: no arrow, no judgement or blast waiting, every loose body
+  // asleep or still. Carriers that move for ever (lifts, moving platforms) do not count.
+  bool at_rest() const;
+  // The level's objects that a shot can change (enemies, barrels, boxes, buttons, doors,
+  // anything with a body that moves), with their state and position to a quarter unit: two
+  // shots that leave the same signature left the level the same.
+  std::string signature() const;
+
+  // Timeline events, as a timeline file's "events" list; they play from the next frame on.
+  // Throws ContentError for a malformed event.
+  void add_events(const nlohmann::json& events);
+
+  // Runs until the player may shoot, at most `limit` seconds of play; false when that never
+  // comes (no level controller, or a countdown that does not end).
+  bool run_until_playable(double limit = 30.0);
+
+  // A fingerprint of what the level is made of: the scene file and every template and piece it
+  // was built from, and the skeletons. A solution written for another fingerprint is stale.
+  std::string content_fingerprint() const;
+
+ private:
+  RunSetup setup_;
+  std::unique_ptr<game::HeadlessSession> session_;
+  std::string fingerprint_;
+};
+
+}  // namespace qv::solver
