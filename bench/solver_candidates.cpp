@@ -58,7 +58,7 @@ void BM_CandidateShots(benchmark::State& state) {
   state.counters["game_s_per_candidate"] = per_candidate;
   state.counters["cost_vs_idle"] = idle_per_candidate > 0 ? candidate_wall / idle_per_candidate : 0.0;
 }
-BENCHMARK(BM_CandidateShots)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CandidateShots)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -11,8 +10,10 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessArgs.h"
 #include "app/SolveCommand.h"
+#include "game/GameTypes.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/ContentLibrary.h"
+#include "platform/core/FileOutput.h"
 #include "platform/store/SqliteStore.h"
 #include "solver/ForkPool.h"
 #include "solver/SolutionFile.h"
@@ -96,6 +97,19 @@ std::vector<std::string> level_scenes(const std::filesystem::path& content_dir) 
   return out;
 }
 
+// Every scene to solve is in the build list and compiles; throws ContentError naming the first
+// that does not, before any search starts.
+void check_scenes(const std::filesystem::path& content_dir, const std::filesystem::path& generated_dir, const std::vector<std::string>& scenes) {
+  TypeRegistry registry;
+  game::register_game_types(registry);
+  ContentLibrary content(registry, content_dir, {generated_dir});
+  for (const std::string& scene : scenes) {
+    if (content.build_list().index_of(scene) < 0)
+      throw ContentError((content_dir / "build.json").string(), "/scenes", "no scene \"" + scene + "\" in the build list");
+    content.scene(scene);
+  }
+}
+
 // Stores the won groups' solutions in the level's file, keeping the other groups' entries.
 void write_solutions(const std::filesystem::path& content_dir, const std::string& scene, const std::vector<solver::ScreenSolve>& screens) {
   const auto path = solver::solution_path(content_dir, scene);
@@ -129,6 +143,7 @@ bool plot_one(const solver::SolveOptions& so, const solver::ScreenSolve& solve, 
   const json r = solver::run_in_child([&] {
     solver::RunSetup setup;
     setup.content_dir = so.content_dir;
+    setup.generated_dir = so.generated_dir;
     setup.scene = scene;
     setup.store = so.store;
     std::string error;
@@ -175,7 +190,8 @@ bool plot(const SolveArgs& args, const solver::SolveOptions& so, const std::vect
 }
 
 int run_solve(const SolveArgs& args, const AppOptions& options) {
-  const std::filesystem::path content_dir = options.content_dir.empty() ? default_content_dir() : options.content_dir;
+  const game::SessionOptions places = headless_session_options(options);
+  const std::filesystem::path content_dir = places.content_dir;
   if (args.scene.empty() == !args.all_levels) {
     std::fprintf(stderr, "quivorn solve: give --scene NAME or --all-levels\n");
     return 2;
@@ -197,8 +213,10 @@ int run_solve(const SolveArgs& args, const AppOptions& options) {
   }
   try {
     const std::vector<std::string> scenes = args.all_levels ? level_scenes(content_dir) : std::vector<std::string>{args.scene};
+    check_scenes(content_dir, places.generated_dir, scenes);
     solver::SolveOptions so;
     so.content_dir = content_dir;
+    so.generated_dir = places.generated_dir;
     so.store = store_keys(options);
     so.max_arrows = args.arrows;
     so.jobs = args.jobs > 0 ? args.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -239,11 +257,10 @@ int run_solve(const SolveArgs& args, const AppOptions& options) {
     if (!args.plot.empty() && !plot(args, so, scenes, shapes, solved)) return 2;
     if (!args.out.empty()) {
       const json doc = args.all_levels ? json{{"levels", levels}} : levels.front();
-      std::ofstream out(args.out, std::ios::binary | std::ios::trunc);
-      out << doc.dump(2) << "\n";
-      if (!out.flush()) {
-        std::fprintf(stderr, "quivorn solve: cannot write %s\n", args.out.c_str());
-        return 2;
+      std::string error;
+      if (!write_file_whole(args.out, doc.dump(2) + "\n", error)) {
+        std::fprintf(stderr, "quivorn solve: %s\n", error.c_str());
+        return 1;
       }
     }
     if (!all_won) return 1;

@@ -96,6 +96,7 @@ const char* verdict_name(Verdict v) {
 LevelRun::LevelRun(const RunSetup& setup) : setup_(setup) {
   game::SessionOptions o;
   o.content_dir = setup.content_dir;
+  o.generated_dir = setup.generated_dir;
   o.echo_log = false;
   o.screen = {static_cast<float>(setup.screen.width), static_cast<float>(setup.screen.height)};
   o.timeline = InputTimeline::parse(nlohmann::json{{"events", nlohmann::json::array()}}, "solver", {"ad"});

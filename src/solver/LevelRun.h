@@ -18,6 +18,7 @@ namespace qv::solver {
 
 struct RunSetup {
   std::filesystem::path content_dir;
+  std::filesystem::path generated_dir = QV_GENERATED_DIR;  // the clips the build rendered
   std::string scene;
   ScreenShape screen;
   // Keys the store starts with, as PreferenceStore::to_json writes them.

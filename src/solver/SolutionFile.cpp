@@ -1,12 +1,12 @@
 #include "solver/SolutionFile.h"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/core/ContentError.h"
-#include "platform/core/ContentLibrary.h"
+#include "platform/core/FileOutput.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/InputTimeline.h"
 
 namespace qv::solver {
@@ -40,7 +40,7 @@ fs::path solution_path(const fs::path& content_dir, const std::string& scene) { 
 
 SolutionFile SolutionFile::load(const fs::path& file) {
   const std::string shown = file.string();
-  const json doc = ContentLibrary::read_json(file, shown);
+  const json doc = read_json_file(file, shown, json_limits::content);
   if (!doc.is_object()) throw ContentError(shown, "", "expected an object");
   SolutionFile out;
   const json& scene = need(doc, "scene", shown, "");
@@ -78,7 +78,11 @@ SolutionFile SolutionFile::load(const fs::path& file) {
     s.tolerance = need_number(g, "tolerance", shown, where);
     s.events = need(g, "events", shown, where);
     // The same check the runner makes, so a bad event is named here, by its path in this file.
-    InputTimeline::parse(json{{"events", s.events}}, shown + " " + where, {"ad"});
+    try {
+      InputTimeline::parse(json{{"events", s.events}}, shown, {"ad"});
+    } catch (const ContentError& e) {
+      throw ContentError(shown, where + e.json_path(), e.problem());
+    }
     out.groups[number] = std::move(s);
   }
   return out;
@@ -140,20 +144,8 @@ std::string SolutionFile::text() const {
 void SolutionFile::save(const fs::path& file) const {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  const fs::path tmp = file.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text();
-    if (!out.flush()) {
-      fs::remove(tmp, ec);
-      throw std::runtime_error("cannot write " + tmp.string());
-    }
-  }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error("cannot replace " + file.string() + ": " + ec.message());
-  }
+  std::string error;
+  if (!write_file_whole(file, text(), error)) throw std::runtime_error(error);
 }
 
 }  // namespace qv::solver

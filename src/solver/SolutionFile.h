@@ -43,8 +43,8 @@ struct SolutionFile {
   nlohmann::json to_json() const;
   // The file's text: one line per event, so a change to a solution reads well in a diff.
   std::string text() const;
-  // Writes through a temporary file, so a failed write leaves the old file whole. Throws
-  // std::runtime_error when the file cannot be written.
+  // Writes the whole file or leaves the old one (see FileOutput). Throws std::runtime_error
+  // when the file cannot be written.
   void save(const std::filesystem::path& file) const;
 };
 

@@ -23,8 +23,7 @@ constexpr double kSettleCap = 4.0;  // seconds after a flight the level may take
 constexpr double kFlightCap = 12.0; // seconds after a release a shot may take in all
 constexpr int kBeam = 4;          // positions swept per arrow deeper
 constexpr int kRefineRounds = 4;  // 0.5 -> under 0.05 degrees
-constexpr int kProbeRound = 8;    // tolerance probes per side per round (fixed, so --jobs changes nothing)
-constexpr int kProbeMax = 100;    // tolerance probes per side: 5 degrees is forgiving enough
+constexpr int kProbeMax = 100;    // fine steps to each side a tolerance is measured over: 5 degrees is forgiving enough
 
 double round_to(double v, double scale) { return std::round(v * scale) / scale; }
 double grid_up(double t) { return round_to(std::ceil(t / 0.05 - 1e-6) * 0.05, 100.0); }
@@ -135,6 +134,7 @@ class Search {
  public:
   Search(const SolveOptions& o, const ScreenShape& screen) : options_(o) {
     setup_.content_dir = o.content_dir;
+    setup_.generated_dir = o.generated_dir;
     setup_.scene = o.scene;
     setup_.screen = screen;
     setup_.store = o.store;
@@ -260,8 +260,13 @@ class Search {
   std::vector<Win> search(const Node& root, const std::vector<double>& waits, ScreenSolve& out);
   // Moves each shot to the middle of its winning interval and measures the intervals.
   std::vector<double> tolerances(std::vector<Shot>& shots, int stars, bool centre);
-  // The winning steps k (aim + k * kFine, others fixed) on one side of shot i, and their results.
-  std::vector<std::pair<int, json>> probe_side(const std::vector<Shot>& shots, size_t i, int sign, int stars);
+  // The winning interval around shot i (aim + k * kFine, the others fixed): its width in launch
+  // degrees, and the shot at its middle when that is not the shot itself.
+  struct Interval {
+    double width = 0.0;
+    json centre;
+  };
+  Interval probe_interval(const std::vector<Shot>& shots, size_t i, int stars);
 
   SolveOptions options_;
   RunSetup setup_;
@@ -269,7 +274,7 @@ class Search {
   int candidates_ = 0;
 };
 
-std::vector<std::pair<int, json>> Search::probe_side(const std::vector<Shot>& shots, size_t i, int sign, int stars) {
+Search::Interval Search::probe_interval(const std::vector<Shot>& shots, size_t i, int stars) {
   double last_release = 0.0;
   for (const Shot& s : shots) last_release = std::max(last_release, s.release);
   const json r = run_in_child([&] {
@@ -277,19 +282,15 @@ std::vector<std::pair<int, json>> Search::probe_side(const std::vector<Shot>& sh
     if (!run.run_until_playable()) return json{{"error", "the level never lets the player shoot"}};
     run.add_events(timeline_of(std::vector<Shot>(shots.begin(), shots.begin() + static_cast<std::ptrdiff_t>(i))));
     while (run.time() + run.setup().frame_dt < shots[i].press - 1e-9) run.step();
-    json wins = json::array();
     int tried = 0;
-    // Rounds of a fixed size, outward from the shot, until the first miss: the count tried
-    // does not depend on --jobs.
-    for (int start = 1; start <= kProbeMax; start += kProbeRound) {
-      std::vector<int> ks;
-      for (int k = start; k < start + kProbeRound && k <= kProbeMax; ++k) ks.push_back(sign * k);
+    // Shot i moved by k fine steps, the others as they were: does the level still win so?
+    auto probe = [&](const std::vector<int>& ks) {
       tried += static_cast<int>(ks.size());
-      const auto results = run_forked(ks.size(), options_.jobs, [&](size_t j) {
+      return run_forked(ks.size(), options_.jobs, [&](size_t j) {
         Shot varied = shots[i];
         varied.aim = round_to(shots[i].aim + ks[j] * kFine, 1000.0);
         const auto point = range_.pointer_for(run, varied.aim);
-        if (!point) return json{{"win", false}};
+        if (!point) return json{{"win", false}, {"k", ks[j]}};
         varied.world = *point;
         std::vector<Shot> rest(shots.begin() + static_cast<std::ptrdiff_t>(i), shots.end());
         rest.front() = varied;
@@ -307,40 +308,86 @@ std::vector<std::pair<int, json>> Search::probe_side(const std::vector<Shot>& sh
         if (launch) out["launch"] = round_to(*launch, 10000.0);
         return out;
       });
+    };
+    // Each side: the first steps one by one, then ever wider steps out to the limit, then
+    // halving between the last win and the first miss down to one step. The probes do not
+    // depend on --jobs, so neither do the figures.
+    json best[2];       // the farthest win found on each side (none: the shot itself)
+    int win_k[2] = {0, 0};
+    int miss_k[2] = {kProbeMax + 1, kProbeMax + 1};
+    auto take = [&](int side, const std::vector<json>& results) {
       for (const json& one : results) {
-        if (!one.value("win", false)) return json{{"wins", wins}, {"tried", tried}};
-        wins.push_back(one);
+        const int k = std::abs(one["k"].get<int>());
+        if (k >= miss_k[side]) continue;
+        if (one.value("win", false)) {
+          if (k > win_k[side]) win_k[side] = k, best[side] = one;
+        } else {
+          miss_k[side] = k;
+        }
       }
+    };
+    const int sign[2] = {+1, -1};
+    auto round_of = [&](const std::vector<int>& steps) {
+      std::vector<int> ks;
+      for (int side = 0; side < 2; ++side)
+        for (int k : steps)
+          if (k > win_k[side] && k < miss_k[side]) ks.push_back(sign[side] * k);
+      const auto results = probe(ks);
+      for (int side = 0; side < 2; ++side) {
+        std::vector<json> mine;
+        for (const json& one : results)
+          if ((one["k"].get<int>() > 0) == (side == 0)) mine.push_back(one);
+        std::sort(mine.begin(), mine.end(), [](const json& a, const json& b) { return std::abs(a["k"].get<int>()) < std::abs(b["k"].get<int>()); });
+        // In order outward: the first miss ends the side.
+        for (const json& one : mine) {
+          take(side, {one});
+          if (!one.value("win", false)) break;
+        }
+      }
+    };
+    round_of({1, 2, 3, 4});
+    round_of({8, 16, 32, 64, kProbeMax});
+    for (int guard = 0; guard < 8; ++guard) {
+      bool open = false;
+      for (int side = 0; side < 2; ++side)
+        if (miss_k[side] - win_k[side] > 1 && miss_k[side] <= kProbeMax) open = true;
+      if (!open) break;
+      std::vector<int> ks;
+      for (int side = 0; side < 2; ++side)
+        if (miss_k[side] - win_k[side] > 1 && miss_k[side] <= kProbeMax) ks.push_back(sign[side] * ((win_k[side] + miss_k[side]) / 2));
+      const auto results = probe(ks);
+      for (const json& one : results) take(one["k"].get<int>() > 0 ? 0 : 1, {one});
     }
-    return json{{"wins", wins}, {"tried", tried}};
+    json centre;
+    const int k_centre = static_cast<int>(std::floor((win_k[0] - win_k[1]) / 2.0));
+    if (k_centre != 0) {
+      const auto c = probe({k_centre});
+      if (c.front().value("win", false)) centre = c.front();
+    }
+    return json{{"hi", best[0]}, {"lo", best[1]}, {"centre", centre}, {"tried", tried}};
   });
   if (r.contains("error")) throw ContentError("content/scenes/" + options_.scene + ".json", "", r["error"].get<std::string>());
   candidates_ += r.value("tried", 0);
-  std::vector<std::pair<int, json>> wins;
-  for (const json& one : r["wins"]) wins.emplace_back(one["k"].get<int>(), one);
-  return wins;
+  Interval out;
+  const json& hi = r["hi"];
+  const json& lo = r["lo"];
+  const double hi_launch = hi.is_object() && hi.contains("launch") ? hi["launch"].get<double>() : shots[i].launch;
+  const double lo_launch = lo.is_object() && lo.contains("launch") ? lo["launch"].get<double>() : shots[i].launch;
+  out.width = round_to(std::fabs(hi_launch - lo_launch), 1000.0);
+  if (r["centre"].is_object()) out.centre = r["centre"];
+  return out;
 }
 
 std::vector<double> Search::tolerances(std::vector<Shot>& shots, int stars, bool centre) {
   std::vector<double> widths;
   for (size_t i = 0; i < shots.size(); ++i) {
     say("aim tolerance of shot " + std::to_string(i + 1));
-    const auto up = probe_side(shots, i, +1, stars);
-    const auto down = probe_side(shots, i, -1, stars);
-    const json* hi = up.empty() ? nullptr : &up.back().second;
-    const json* lo = down.empty() ? nullptr : &down.back().second;
-    const double hi_launch = hi && hi->contains("launch") ? (*hi)["launch"].get<double>() : shots[i].launch;
-    const double lo_launch = lo && lo->contains("launch") ? (*lo)["launch"].get<double>() : shots[i].launch;
-    widths.push_back(round_to(std::fabs(hi_launch - lo_launch), 1000.0));
-    if (!centre) continue;
-    const int k_hi = up.empty() ? 0 : up.back().first;
-    const int k_lo = down.empty() ? 0 : down.back().first;
-    const int k = static_cast<int>(std::floor((k_hi + k_lo) / 2.0));
-    if (k == 0) continue;
-    const json& chosen = k > 0 ? up[static_cast<size_t>(k - 1)].second : down[static_cast<size_t>(-k - 1)].second;
-    shots[i].aim = chosen["aim"].get<double>();
-    shots[i].world = {chosen["world"][0].get<float>(), chosen["world"][1].get<float>()};
-    if (chosen.contains("launch")) shots[i].launch = chosen["launch"].get<double>();
+    const Interval iv = probe_interval(shots, i, stars);
+    widths.push_back(iv.width);
+    if (!centre || !iv.centre.is_object()) continue;
+    shots[i].aim = iv.centre["aim"].get<double>();
+    shots[i].world = {iv.centre["world"][0].get<float>(), iv.centre["world"][1].get<float>()};
+    if (iv.centre.contains("launch")) shots[i].launch = iv.centre["launch"].get<double>();
   }
   return widths;
 }

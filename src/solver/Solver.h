@@ -33,6 +33,7 @@ namespace qv::solver {
 
 struct SolveOptions {
   std::filesystem::path content_dir;
+  std::filesystem::path generated_dir = QV_GENERATED_DIR;
   std::string scene;
   nlohmann::json store = nlohmann::json::object();
   int max_arrows = 5;

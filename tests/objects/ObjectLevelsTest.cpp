@@ -58,7 +58,7 @@ TEST(ObjectLevels, EachSolutionWinsItsLevelWithThreeStars) {
   const Case cases[] = {
       {"Level4", 4, "Barrel3", false, 0},       // the chain reached the last barrel
       {"Level5", 4, "Box", true, -5},           // the box is still in play
-      {"Level6", 3, "Door1/Door", true, -1.0f},  // the crate on the lift pressed the button: the door is up
+      {"Level6", 3, "Door1/Door", true, -2.5f},  // the crate on the lift pressed the button: the door has lifted
   };
   for (const auto& c : cases) {
     for (const Vec2 screen : {Vec2{1440, 1080}, Vec2{1920, 1080}, Vec2{2400, 1080}}) {

@@ -1,6 +1,6 @@
-// The solver on tiny levels made in the test, on the shipped templates: a Grulk in the open is
-// a one-shot win, a sealed one is reported as not won, and the same search gives the same
-// figures however many processes play the candidates.
+// The solver on tiny levels made in the test, on the shipped templates, through the command: a
+// Grulk in the open is a one-shot win whose written solution wins again, the report is the same
+// however many processes play the candidates, and a sealed Grulk is reported as not won.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -65,47 +65,6 @@ class FixtureContent {
   test::TempContent tmp_;
 };
 
-SolveOptions options_for(const FixtureContent& content, const std::string& scene, int jobs) {
-  SolveOptions o;
-  o.content_dir = content.dir();
-  o.scene = scene;
-  o.jobs = jobs;
-  o.max_arrows = 2;
-  return o;
-}
-
-const ScreenShape kWide{1, 1920, 1080};
-
-TEST(Solver, AGrulkInTheOpenIsAOneShotWinWithAWideAim) {
-  const FixtureContent content({{"Level90", level(2.0, -4.05)}});
-  const ScreenSolve s = solve_screen(options_for(content, "Level90", 4), kWide);
-  ASSERT_TRUE(s.problem.empty()) << s.problem;
-  EXPECT_TRUE(s.won);
-  EXPECT_EQ(s.arrows, 1);
-  EXPECT_EQ(s.stars, 3);
-  EXPECT_TRUE(s.three_stars);
-  EXPECT_GE(s.one_shot_wins, 1);
-  ASSERT_EQ(s.shots.size(), 1u);
-  EXPECT_GT(s.shots[0].tolerance, 0.3);
-  EXPECT_EQ(s.tolerance, s.shots[0].tolerance);
-  // The recorded timeline replays to the same win on its own.
-  RunSetup setup;
-  setup.content_dir = content.dir();
-  setup.scene = "Level90";
-  setup.screen = kWide;
-  const ReplayOutcome r = replay(setup, s.events);
-  EXPECT_EQ(r.verdict, Verdict::win);
-  EXPECT_EQ(r.stars, 3);
-  EXPECT_EQ(r.fingerprint, s.fingerprint);
-}
-
-TEST(Solver, TheSameSearchGivesTheSameFiguresWithOneOrManyJobs) {
-  const FixtureContent content({{"Level90", level(2.0, -4.05, {wall("Post", 0.0, -3.5, 0.4, 2.0)})}});
-  const nlohmann::json one = to_json(solve_screen(options_for(content, "Level90", 1), kWide));
-  const nlohmann::json many = to_json(solve_screen(options_for(content, "Level90", 8), kWide));
-  EXPECT_EQ(one.dump(), many.dump());
-}
-
 struct Result {
   int code = -1;
   std::string out;
@@ -124,6 +83,47 @@ Result run_app(const std::string& args) {
   return r;
 }
 
+TEST(SolveCommand, AGrulkInTheOpenIsAOneShotWinAndAnyNumberOfJobsGivesTheSameReport) {
+  const FixtureContent content({{"Level90", level(2.0, -4.05)}});
+  const std::string c = " --content '" + content.dir().string() + "'";
+  const fs::path one = content.dir() / "one.json", many = content.dir() / "many.json";
+  const Result a = run_app("solve --scene Level90 --jobs 1 --write --out '" + one.string() + "'" + c);
+  const Result b = run_app("solve --scene Level90 --jobs 8 --out '" + many.string() + "'" + c);
+  ASSERT_EQ(a.code, 0) << a.out;
+  ASSERT_EQ(b.code, 0) << b.out;
+  std::ifstream fa(one), fb(many);
+  const std::string ta((std::istreambuf_iterator<char>(fa)), {}), tb((std::istreambuf_iterator<char>(fb)), {});
+  EXPECT_EQ(ta, tb) << "--jobs 1 and --jobs 8 disagree";
+
+  const auto doc = nlohmann::json::parse(ta);
+  ASSERT_EQ(doc["screens"].size(), 1u);
+  const auto& s = doc["screens"][0];
+  EXPECT_EQ(s["screen"], "1920x1080");
+  EXPECT_EQ(s["won"], true);
+  EXPECT_EQ(s["arrows"], 1);
+  EXPECT_EQ(s["stars"], 3);
+  EXPECT_EQ(s["three_stars"], true);
+  EXPECT_GE(s["one_shot_wins"].get<int>(), 1) << "the Grulk in front of the bow is a one-shot shortcut";
+  ASSERT_EQ(s["shots"].size(), 1u);
+  EXPECT_GT(s["tolerance"].get<double>(), 0.3);
+  EXPECT_EQ(s["tolerance"], s["shots"][0]["tolerance"]);
+
+  // The written solution reads back and wins on a fresh run, on the same version of the level.
+  const SolutionFile file = SolutionFile::load(solution_path(content.dir(), "Level90"));
+  ASSERT_EQ(file.groups.count(1), 1u);
+  const StoredSolution& stored = file.groups.at(1);
+  EXPECT_EQ(stored.arrows, 1);
+  RunSetup setup;
+  setup.content_dir = content.dir();
+  setup.scene = "Level90";
+  setup.screen = stored.screen;
+  const ReplayOutcome r = replay(setup, stored.events);
+  EXPECT_EQ(r.verdict, Verdict::win);
+  EXPECT_EQ(r.stars, stored.stars);
+  EXPECT_EQ(r.fingerprint, stored.fingerprint);
+  EXPECT_EQ(doc["fingerprint"], stored.fingerprint);
+}
+
 TEST(SolveCommand, ASealedGrulkIsNotWonAndExitsWithOne) {
   // Four walls round the Grulk: no arrow can reach it, and nothing else in the level changes.
   const FixtureContent content({{"Level91", level(3.0, -4.05, {wall("BoxLeft", 2.2, -3.6, 0.3, 2.2), wall("BoxRight", 3.8, -3.6, 0.3, 2.2),
@@ -137,18 +137,6 @@ TEST(SolveCommand, ASealedGrulkIsNotWonAndExitsWithOne) {
   EXPECT_EQ(doc["screens"][0]["won"], false);
   EXPECT_EQ(doc["screens"][0]["one_shot_wins"], 0);
   EXPECT_TRUE(doc["screens"][0]["arrows"].is_null());
-}
-
-TEST(SolveCommand, WritesSolutionsThatTheFileReaderTakesBack) {
-  const FixtureContent content({{"Level90", level(2.0, -4.05)}});
-  const Result r = run_app("solve --scene Level90 --screen 1024x768 --arrows 1 --jobs 4 --write --content '" + content.dir().string() + "'");
-  ASSERT_EQ(r.code, 0) << r.out;
-  const SolutionFile file = SolutionFile::load(solution_path(content.dir(), "Level90"));
-  EXPECT_EQ(file.scene, "Level90");
-  ASSERT_EQ(file.groups.count(3), 1u);
-  EXPECT_EQ(file.groups.at(3).screen.text(), "1024x768");
-  EXPECT_EQ(file.groups.at(3).arrows, 1);
-  EXPECT_FALSE(file.groups.at(3).events.empty());
 }
 
 TEST(SolveCommand, BadArgumentsExitWithTwo) {
@@ -173,7 +161,7 @@ TEST(SolutionFile, ProblemsAreNamedByFileAndPath) {
       {R"({"scene": "Level1", "frame_dt": 0.016, "groups": {"1": {"screen": [1920, 1080], "fingerprint": "x", "arrows": 0, "stars": 3, "won_at": 7, "tolerance": 1, )" + events + "}}}",
        "/groups/1/arrows"},
       {R"({"scene": "Level1", "frame_dt": 0.016, "groups": {"1": {)" + good + R"("events": [{"t": "soon", "pointer": "up"}]}}})",
-       "/groups/1 /events/0/t"},
+       "/groups/1/events/0/t"},
   };
   for (const auto& [text, where] : cases) {
     content.write("solutions/Bad.json", text);
