@@ -88,14 +88,6 @@ json store_keys(const AppOptions& options) {
   return store->to_json();
 }
 
-std::vector<std::string> level_scenes(const std::filesystem::path& content_dir) {
-  TypeRegistry registry;
-  ContentLibrary content(registry, content_dir);
-  std::vector<std::string> out;
-  for (const std::string& name : content.build_list().scenes)
-    if (name.size() > 5 && name.rfind("Level", 0) == 0 && name.find_first_not_of("0123456789", 5) == std::string::npos) out.push_back(name);
-  return out;
-}
 
 // Every scene to solve is in the build list and compiles; throws ContentError naming the first
 // that does not, before any search starts.
@@ -212,7 +204,7 @@ int run_solve(const SolveArgs& args, const AppOptions& options) {
     shapes = {solver::shape_of(static_cast<int>(size.x), static_cast<int>(size.y))};
   }
   try {
-    const std::vector<std::string> scenes = args.all_levels ? level_scenes(content_dir) : std::vector<std::string>{args.scene};
+    const std::vector<std::string> scenes = args.all_levels ? solver::level_scenes(content_dir) : std::vector<std::string>{args.scene};
     check_scenes(content_dir, places.generated_dir, scenes);
     solver::SolveOptions so;
     so.content_dir = content_dir;

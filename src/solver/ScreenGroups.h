@@ -1,6 +1,7 @@
 #pragma once
 // One screen size from each of the layout's nine screen groups: the shapes a level is proven on.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,5 +20,9 @@ const std::vector<ScreenShape>& screen_groups();
 
 // The shape for a size: its group number from the layout's own table.
 ScreenShape shape_of(int width, int height);
+
+// The level scenes of a content folder's build list ("Level" and a number), in build order.
+// Throws ContentError when the build list cannot be read.
+std::vector<std::string> level_scenes(const std::filesystem::path& content_dir);
 
 }  // namespace qv::solver

@@ -5,8 +5,6 @@
 
 #include <iostream>
 
-#include "platform/core/ContentLibrary.h"
-#include "platform/core/TypeRegistry.h"
 #include "solver/SolutionFile.h"
 #include "solver/Solver.h"
 
@@ -15,14 +13,6 @@ namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(QV_SOURCE_DIR) / "content";
 
-std::vector<std::string> shipped_levels() {
-  TypeRegistry registry;
-  ContentLibrary content(registry, kContent);
-  std::vector<std::string> out;
-  for (const std::string& name : content.build_list().scenes)
-    if (name.size() > 5 && name.rfind("Level", 0) == 0 && name.find_first_not_of("0123456789", 5) == std::string::npos) out.push_back(name);
-  return out;
-}
 
 class LevelCheck : public testing::TestWithParam<std::string> {};
 
@@ -58,7 +48,7 @@ TEST_P(LevelCheck, ItsSolutionWinsOnEveryScreenGroupWithTheRecordedStars) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelCheck, testing::ValuesIn(shipped_levels()), [](const testing::TestParamInfo<std::string>& p) { return p.param; });
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelCheck, testing::ValuesIn(level_scenes(kContent)), [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace
 }  // namespace qv::solver

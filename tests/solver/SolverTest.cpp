@@ -3,14 +3,13 @@
 // however many processes play the candidates, and a sealed Grulk is reported as not won.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "solver/ForkPool.h"
 #include "solver/SolutionFile.h"
 #include "solver/Solver.h"
+#include "app/RunApp.h"
 #include "support/TempContent.h"
 
 namespace qv::solver {
@@ -65,23 +64,8 @@ class FixtureContent {
   test::TempContent tmp_;
 };
 
-struct Result {
-  int code = -1;
-  std::string out;
-};
-
-Result run_app(const std::string& args) {
-  const std::string cmd = std::string("'") + QV_APP_PATH + "' " + args + " 2>/dev/null";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test::run_app;
+using Result = test::AppRun;
 
 TEST(SolveCommand, AGrulkInTheOpenIsAOneShotWinAndAnyNumberOfJobsGivesTheSameReport) {
   const FixtureContent content({{"Level90", level(2.0, -4.05)}});
