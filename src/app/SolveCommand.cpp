@@ -91,10 +91,10 @@ json store_keys(const AppOptions& options) {
 
 // Every scene to solve is in the build list and compiles; throws ContentError naming the first
 // that does not, before any search starts.
-void check_scenes(const std::filesystem::path& content_dir, const std::filesystem::path& generated_dir, const std::vector<std::string>& scenes) {
+void check_scenes(const std::filesystem::path& content_dir, const std::vector<std::filesystem::path>& fallback_dirs, const std::vector<std::string>& scenes) {
   TypeRegistry registry;
   game::register_game_types(registry);
-  ContentLibrary content(registry, content_dir, {generated_dir});
+  ContentLibrary content(registry, content_dir, fallback_dirs);
   for (const std::string& scene : scenes) {
     if (content.build_list().index_of(scene) < 0)
       throw ContentError((content_dir / "build.json").string(), "/scenes", "no scene \"" + scene + "\" in the build list");
@@ -135,7 +135,7 @@ bool plot_one(const solver::SolveOptions& so, const solver::ScreenSolve& solve, 
   const json r = solver::run_in_child([&] {
     solver::RunSetup setup;
     setup.content_dir = so.content_dir;
-    setup.generated_dir = so.generated_dir;
+    setup.fallback_dirs = so.fallback_dirs;
     setup.scene = scene;
     setup.store = so.store;
     std::string error;
@@ -205,10 +205,10 @@ int run_solve(const SolveArgs& args, const AppOptions& options) {
   }
   try {
     const std::vector<std::string> scenes = args.all_levels ? solver::level_scenes(content_dir) : std::vector<std::string>{args.scene};
-    check_scenes(content_dir, places.generated_dir, scenes);
+    check_scenes(content_dir, places.fallback_dirs, scenes);
     solver::SolveOptions so;
     so.content_dir = content_dir;
-    so.generated_dir = places.generated_dir;
+    so.fallback_dirs = places.fallback_dirs;
     so.store = store_keys(options);
     so.max_arrows = args.arrows;
     so.jobs = args.jobs > 0 ? args.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -96,11 +96,11 @@ const char* verdict_name(Verdict v) {
 LevelRun::LevelRun(const RunSetup& setup) : setup_(setup) {
   game::SessionOptions o;
   o.content_dir = setup.content_dir;
-  o.generated_dir = setup.generated_dir;
+  o.fallback_dirs = setup.fallback_dirs;
   o.echo_log = false;
   o.screen = {static_cast<float>(setup.screen.width), static_cast<float>(setup.screen.height)};
   o.timeline = InputTimeline::parse(nlohmann::json{{"events", nlohmann::json::array()}}, "solver", {"ad"});
-  session_ = std::make_unique<game::HeadlessSession>(std::move(o));
+  session_ = std::make_unique<game::GameSession>(std::move(o));
   fill_store(session_->prefs(), setup.store);
   Runtime& rt = session_->runtime();
   if (setup.draws) {

@@ -8,17 +8,19 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "solver/ScreenGroups.h"
 
 namespace qv::solver {
 
 struct RunSetup {
   std::filesystem::path content_dir;
-  std::filesystem::path generated_dir = QV_GENERATED_DIR;  // the clips the build rendered
+  // Searched after content_dir (the clips the build rendered), as the session has them.
+  std::vector<std::filesystem::path> fallback_dirs{QV_GENERATED_DIR};
   std::string scene;
   ScreenShape screen;
   // Keys the store starts with, as PreferenceStore::to_json writes them.
@@ -51,7 +53,7 @@ class LevelRun {
 
   Runtime& runtime() { return session_->runtime(); }
   const Runtime& runtime() const { return session_->runtime(); }
-  game::HeadlessSession& session() { return *session_; }
+  game::GameSession& session() { return *session_; }
   const RunSetup& setup() const { return setup_; }
 
   void step() { session_->runtime().run_frame(setup_.frame_dt); }
@@ -81,7 +83,7 @@ class LevelRun {
 
  private:
   RunSetup setup_;
-  std::unique_ptr<game::HeadlessSession> session_;
+  std::unique_ptr<game::GameSession> session_;
   std::string fingerprint_;
 };
 

@@ -134,7 +134,7 @@ class Search {
  public:
   Search(const SolveOptions& o, const ScreenShape& screen) : options_(o) {
     setup_.content_dir = o.content_dir;
-    setup_.generated_dir = o.generated_dir;
+    setup_.fallback_dirs = o.fallback_dirs;
     setup_.scene = o.scene;
     setup_.screen = screen;
     setup_.store = o.store;

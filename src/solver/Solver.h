@@ -33,7 +33,7 @@ namespace qv::solver {
 
 struct SolveOptions {
   std::filesystem::path content_dir;
-  std::filesystem::path generated_dir = QV_GENERATED_DIR;
+  std::vector<std::filesystem::path> fallback_dirs{QV_GENERATED_DIR};
   std::string scene;
   nlohmann::json store = nlohmann::json::object();
   int max_arrows = 5;
