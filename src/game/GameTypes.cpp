@@ -9,7 +9,10 @@
 #include "platform/core/EngineTypes.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsSetup.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/MotionSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/skeleton/SkeletonSystem.h"
 #include "progress/ProgressTypes.h"
 #include "projectiles/ProjectileTypes.h"
@@ -37,9 +40,12 @@ void register_game_types(TypeRegistry& registry) {
   register_tutorial_types(registry);
 }
 
+bool reduced_motion(const Runtime& rt) { return rt.has_prefs() && rt.prefs().get_text("REDUCED_MOTION") == "ON"; }
+
 void install_engine_systems(Runtime& rt, bool sound_device) {
   install_physics(rt);
   install_render_systems(rt);
+  if (auto* motion = rt.system<MotionSystem>()) motion->set_reduced_motion(reduced_motion);
   install_skeleton_system(rt);
   install_audio_system(rt, sound_device ? AudioOutput::device : AudioOutput::silent);
   rt.add_system(std::make_unique<PlayerSettingsSystem>());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "level/CountUpText.h"
 #include "level/Rating.h"
 #include "level/SkipLevel.h"
 #include "platform/audio/Speaker.h"
@@ -209,7 +210,9 @@ void GameManager::RewardCoins(int _Coins) {
   SceneObject* window = WinWindow.get();
   SceneObject* slot = window ? window->child_at(8) : nullptr;
   if (TextLabel* label = slot ? slot->get_component<TextLabel>() : nullptr) {
-    label->text = "LADDOOS EARNED: " + std::to_string(_Coins);
+    static const std::string kEarned = "LADDOOS EARNED: ";
+    if (auto* counter = slot->get_component<CountUpText>()) counter->count_to(kEarned, _Coins);
+    else label->text = kEarned + std::to_string(_Coins);
   } else {
     log_once("laddoo label", "GameManager on \"" + object().path() +
                                   "\": WinWindow has no text label on its ninth child (index 8); the laddoos earned are not shown");

@@ -1,5 +1,6 @@
 #include "level/LevelTypes.h"
 
+#include "level/CountUpText.h"
 #include "level/GameManager.h"
 #include "level/Rating.h"
 #include "level/SceneButton.h"
@@ -16,6 +17,7 @@ void register_level_types(TypeRegistry& registry) {
   registry.add<levelno>("levelno");
   registry.add<SkipLevel>("SkipLevel");
   registry.add<SceneButton>("SceneButton");
+  registry.add<CountUpText>("CountUpText");
 }
 
 }  // namespace qv::game

@@ -1,11 +1,13 @@
 // The level furniture stays out of the puzzle: in every shipped level, on a screen of each of the
 // nine layout groups, the countdown, the skip button and the auto-shoot buttons cover no Grulk,
-// barrel, door button or portal. New levels are picked up from the content folder by themselves.
+// barrel, door button or portal. New levels are picked up from the build list by themselves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "game/HeadlessSession.h"
 #include "layout/Resolutions.h"
@@ -27,13 +29,15 @@ struct GroupScreen {
 const GroupScreen kGroups[] = {{1, {1920, 1080}}, {2, {2436, 1125}}, {3, {1024, 768}}, {4, {2160, 1080}}, {5, {2280, 1080}},
                                {6, {2340, 1080}}, {7, {1464, 824}},  {8, {1280, 800}}, {9, {2400, 1080}}};
 
+// The levels of the build list: what a player can reach.
 std::vector<std::string> shipped_levels() {
+  std::ifstream in(kContent + "/build.json");
+  const nlohmann::json build = nlohmann::json::parse(in);
   std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(kContent + "/scenes")) {
-    const std::string stem = e.path().stem().string();
-    if (e.path().extension() == ".json" && Resolutions::scene_number(stem) && stem.rfind("Level", 0) == 0) out.push_back(stem);
+  for (const auto& scene : build.at("scenes")) {
+    const std::string name = scene.get<std::string>();
+    if (name.rfind("Level", 0) == 0 && Resolutions::scene_number(name)) out.push_back(name);
   }
-  std::sort(out.begin(), out.end());
   return out;
 }
 

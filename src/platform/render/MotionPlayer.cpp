@@ -34,6 +34,10 @@ void MotionPlayer::on_create() {
   if (play_on_start && state_ < 0 && motion.graph->initial >= 0) enter(motion.graph->initial);
 }
 
+void MotionPlayer::on_enable() {
+  if (play_on_enable && motion.graph && motion.graph->initial >= 0) enter(motion.graph->initial);
+}
+
 void MotionPlayer::warn_once(const std::string& what) { log_once(what, "MotionPlayer on " + object().path() + ": " + what); }
 
 bool MotionPlayer::play(const std::string& name) {
@@ -80,11 +84,15 @@ void MotionPlayer::enter(int s) {
   fresh_ = true;
 }
 
-void MotionPlayer::advance(double dt) {
+void MotionPlayer::advance(double dt, bool reduced_motion) {
   const MotionGraph* g = motion.graph.get();
   if (!g) return;
   if (params_.size() != g->parameters.size()) params_ = g->defaults;
-  if (state_ >= 0 && !fresh_) {
+  if (state_ >= 0 && reduced_motion && reducible) {
+    const auto& s = g->states[static_cast<size_t>(state_)];
+    time_ = s.loop ? 0.0f : s.length;
+    fresh_ = false;
+  } else if (state_ >= 0 && !fresh_) {
     const auto& s = g->states[static_cast<size_t>(state_)];
     const float step = static_cast<float>(dt) * (std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f);
     time_ += step;

@@ -20,11 +20,17 @@ class MotionPlayer : public Component {
   MotionGraphHandle motion;
   float speed = 1.0f;
   bool play_on_start = true;  // enter the initial state when created
+  bool play_on_enable = false;  // enter it again each time the object is shown
+  bool reducible = false;       // reduced motion shortens it to its end state
+  bool unscaled = false;        // follows unscaled time: moves while the game is paused
 
   static void describe(TypeBuilder<MotionPlayer>& t) {
     t.field("motion", &MotionPlayer::motion)
         .field("speed", &MotionPlayer::speed)
         .field("play_on_start", &MotionPlayer::play_on_start)
+        .field("play_on_enable", &MotionPlayer::play_on_enable)
+        .field("reducible", &MotionPlayer::reducible)
+        .field("unscaled", &MotionPlayer::unscaled)
         .method("Play", &MotionPlayer::play_by_name)
         .method("SetTrue", &MotionPlayer::set_true)
         .method("SetFalse", &MotionPlayer::set_false);
@@ -43,10 +49,12 @@ class MotionPlayer : public Component {
   // A state that does not loop has reached its end.
   bool finished() const;
 
-  // Called by MotionSystem once per frame with the frame's scaled duration.
-  void advance(double dt);
+  // Called by MotionSystem once per frame with the frame's duration (scaled unless `unscaled`),
+  // and whether the player asked for reduced motion.
+  void advance(double dt, bool reduced_motion = false);
 
   void on_create() override;
+  void on_enable() override;
 
  private:
   void play_by_name(const std::string& s) { play(s); }

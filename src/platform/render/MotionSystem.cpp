@@ -17,8 +17,10 @@ void MotionSystem::late_frame(Runtime& rt) {
   for (BurstEmitter* e : rt.components<BurstEmitter>())
     if (!e->object().removal_pending()) emitters.emplace_back(e);
   const double dt = rt.delta_time();
+  const bool reduced = reduced_motion(rt);
   for (auto& p : players)
-    if (MotionPlayer* player = p.get(); player && player->is_live()) player->advance(dt);
+    if (MotionPlayer* player = p.get(); player && player->is_live())
+      player->advance(player->unscaled ? rt.unscaled_delta_time() : dt, reduced);
   for (auto& e : emitters)
     if (BurstEmitter* emitter = e.get(); emitter && emitter->is_live()) emitter->advance(dt);
 }

@@ -299,6 +299,13 @@ void RenderSystem::draw_ui(const Runtime& rt, Frame& f) {
     const float w = it.rect.width(), h = it.rect.height();
     if (!(w > 0.0f) || !(h > 0.0f)) continue;
     const SDL_FRect rect{it.rect.x0, H - it.rect.y1, w, h};
+    if (it.backdrop) {
+      const SDL_Color c = to_sdl(*it.backdrop);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &rect);
+      ++stats_.sprites;
+      continue;
+    }
     if (it.picture) {
       const UiPicture& pic = *it.picture;
       Color color = pic.color;

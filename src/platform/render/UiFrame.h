@@ -7,6 +7,9 @@
 // about the pivot; both are in canvas units. Elements without a frame take their parent's.
 // A frame that fills the screen ignores all of that, its parents' places and scales included,
 // and covers the whole screen: the backdrop of a modal panel, however small the panel is drawn.
+// A `backdrop` colour with some alpha does the same for a window without giving up its own
+// place: the screen is tinted under the element (behind it, not over it) and, while the element
+// is shown, a press anywhere outside it is caught by the tint and reaches nothing behind.
 
 #include "platform/core/TypeRegistry.h"
 
@@ -19,13 +22,15 @@ class UiFrame : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{100.0f, 100.0f};
   bool fill_screen = false;
+  Color backdrop{0.0f, 0.0f, 0.0f, 0.0f};
 
   static void describe(TypeBuilder<UiFrame>& t) {
     t.field("anchor_min", &UiFrame::anchor_min)
         .field("anchor_max", &UiFrame::anchor_max)
         .field("pivot", &UiFrame::pivot)
         .field("size", &UiFrame::size)
-        .field("fill_screen", &UiFrame::fill_screen);
+        .field("fill_screen", &UiFrame::fill_screen)
+        .field("backdrop", &UiFrame::backdrop);
   }
 };
 

@@ -78,6 +78,17 @@ class Builder {
     inner.scale = {map.scale.x * k.x, map.scale.y * k.y};
     inner.offset = {map.offset.x + map.scale.x * px * (1 - k.x), map.offset.y + map.scale.y * py * (1 - k.y)};
 
+    if (frame && frame->backdrop.a > 0.0f) {
+      UiItem tint;
+      tint.object = &o;
+      tint.layer = &layer;
+      const Vec2 a = layer_map_.apply({canvas_.x0, canvas_.y0}), b = layer_map_.apply({canvas_.x1, canvas_.y1});
+      tint.rect = {a.x, a.y, b.x, b.y};
+      tint.scale = layer_map_.scale;
+      tint.backdrop = &frame->backdrop;
+      out_.push_back(tint);
+    }
+
     UiItem item;
     item.object = &o;
     item.layer = &layer;
@@ -101,7 +112,7 @@ class Builder {
 }  // namespace
 
 bool UiItem::catches_pointer() const {
-  if (button) return true;
+  if (backdrop || button) return true;
   if (picture && picture->catches_pointer) return true;
   return text && text->catches_pointer;
 }
@@ -170,6 +181,7 @@ const UiItem* UiLayout::hit(const std::vector<UiItem>& items, Vec2 screen) {
 }
 
 PushButton* UiLayout::button_for(const UiItem& item) {
+  if (item.backdrop) return nullptr;  // a press on the tint outside a window presses nothing
   if (item.button) return item.button;
   const SceneObject* stop = item.layer ? &item.layer->object() : nullptr;
   for (SceneObject* o = item.object; o; o = o->parent()) {

@@ -38,6 +38,9 @@ struct UiItem {
   UiPicture* picture = nullptr;
   TextLabel* text = nullptr;
   PushButton* button = nullptr;
+  // Set on the screen-wide tint drawn just before an element whose frame asks for a backdrop
+  // (`object` is that element); such an item has no picture, text or button of its own.
+  const Color* backdrop = nullptr;
   // The element takes the pointer: an enabled button, or a picture or label that catches it.
   bool catches_pointer() const;
 };
