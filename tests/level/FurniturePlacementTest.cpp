@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "layout/Resolutions.h"
 #include "platform/core/Camera.h"
 #include "platform/core/HeadlessRun.h"
@@ -74,7 +74,7 @@ TEST(FurniturePlacement, TheCountdownSkipAndAutoShootButtonsCoverNoPartOfAnyPuzz
       o.content_dir = kContent;
       o.echo_log = false;
       o.screen = g.size;
-      HeadlessSession session(std::move(o));
+      GameSession session(std::move(o));
       Runtime& rt = session.runtime();
       rt.load_scene_now(level);
       run_for(rt, 1.0, 1.0 / 60.0);

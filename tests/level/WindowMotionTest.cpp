@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/render/TextLabel.h"
@@ -28,7 +28,7 @@ struct LevelRun {
     o.content_dir = kContent;
     o.echo_log = false;
     o.timeline = InputTimeline::load(timeline, {"ad"});
-    session = std::make_unique<HeadlessSession>(std::move(o));
+    session = std::make_unique<GameSession>(std::move(o));
     session->prefs().set_text("SOUND", "ON");
     if (reduced) session->prefs().set_text("REDUCED_MOTION", "ON");
   }
@@ -49,7 +49,7 @@ struct LevelRun {
   void seconds(double s) { run_for(session->runtime(), session->runtime().unscaled_time() + s, kFrame); }
 
   test::TempContent settings;
-  std::unique_ptr<HeadlessSession> session;
+  std::unique_ptr<GameSession> session;
 };
 
 TEST(WindowMotion, TheWinWindowScalesInItsStarsPopOneByOneAndTheLaddoosCountUp) {

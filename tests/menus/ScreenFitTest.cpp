@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "game/HeadlessSession.h"
+#include "game/GameSession.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/render/UiLayer.h"
 #include "platform/render/UiLayout.h"
@@ -65,7 +65,7 @@ TEST(ScreenFit, EveryMenuSceneFitsEveryScreenShape) {
       o.content_dir = kContent;
       o.echo_log = false;
       o.screen = screen;
-      HeadlessSession session(std::move(o));
+      GameSession session(std::move(o));
       Runtime& rt = session.runtime();
       rt.load_scene_now(scene);
       run_for(rt, 1.0, 1.0 / 60.0);
