@@ -16,8 +16,14 @@ def sprite_hero():
         {"type": "Speaker", "fields": {"volume": 0.8}},
         {"type": "Fire", "fields": {"Prefabullet": "Arrow", "vise": "./ArmRotat/vise", "bras": "./ArmRotat", "shoot": "release",
                                     "arrowReleased": ["art/hero_sprite/arm.svg", "art/hero_sprite/arm_ready.svg"],
-                                    "flames": "./ArmRotat/Flames", "rearm_after_flight": True}}],
+                                    "flames": "./ArmRotat/Flames", "rearm_after_flight": True}},
+        # The aim line this bow lacks, the arc its arm can reach, and the aim guide when it is on.
+        {"type": "AimGuide", "fields": {"from": "./ArmRotat/vise", "arm": "./ArmRotat", "aim_line": "./AimLine",
+                                        "guide_line": "./GuideLine", "arc_line": "./Arc", "aim_length": 3.0}}],
         "children": [
+            aim_line("AimLine", 0.08, [1, 1, 1, 0.95], [1, 1, 1, 0.25], 15),
+            aim_line("GuideLine", 0.05, [1, 0.86, 0.3, 0.9], [1, 0.86, 0.3, 0.35], 14),
+            aim_line("Arc", 0.04, [1, 1, 1, 0.5], [1, 1, 1, 0.5], 9),
             {"name": "ArmRotat", "position": [0.04, 0.18], "components": [
                 {"type": "SpriteVisual", "fields": {"sprite": "art/hero_sprite/arm_ready.svg", "pivot": [0, 0.5], "sorting_order": 11}},
                 {"type": "rotateArm", "fields": {"my": "/Hero", "bras": ".", "vise": "./vise"}}],
@@ -25,6 +31,12 @@ def sprite_hero():
                 {"name": "vise", "position": [1.0, 0]},
                 {"name": "Flames", "position": [0.92, 0], "components": [
                     {"type": "SpriteVisual", "fields": {"sprite": "art/flame.svg", "size": [0.3, 0], "sorting_order": 12}}]}]}]}
+def aim_line(name, width, color, end_color, order):
+    return {"name": name, "components": [{"type": "LineVisual", "fields": {
+        "width": width, "color": color, "end_color": end_color, "world_space": True, "sorting_order": order,
+        "outline_width": width * 0.45, "outline_color": [0.17, 0.14, 0.25, 0.7]}}]}
+
+
 def backdrop():
     # The level's own background, drawn over the furniture's: a 4:3 screen leaves the background of
     # levels 11 to 20 as the level has it, so this one is made at the size a 4:3 screen needs.

@@ -127,6 +127,13 @@ def focus_hint(position=(0, -505)):
     return o
 
 
+def pop_in():
+    """A window that pops in each time it is shown, on unscaled time (it opens over a paused game)."""
+    return {"type": "MotionPlayer", "fields": {"play_on_enable": True, "unscaled": True, "reducible": True, "motion": {
+        "initial": "show", "states": {"show": {"length": 0.22, "tracks": [
+            {"target": ".", "property": "scale", "keys": [[0, 0.8], [0.15, 1.04], [0.22, 1]]}]}}}}}
+
+
 def write(relative, data):
     (ROOT / "content" / relative).write_text(json.dumps(data, indent=1) + "\n")
 
@@ -135,10 +142,15 @@ def level_button(n):
     col, row = (n - 1) % COLUMNS, (n - 1) // COLUMNS
     x = (col - (COLUMNS - 1) / 2) * 124
     y = 330 - row * 140
+    # A tap on a locked level shakes it and thuds, so the player sees the tap was heard.
+    shake = [[0, [x, y]], [0.05, [x + 12, y]], [0.1, [x - 10, y]], [0.15, [x + 7, y]], [0.2, [x - 3, y]], [0.25, [x, y]]]
     return {"name": f"Level{n}", "position": [x, y], "components": [
         frame((108, 108)), picture("art/ui/level_button_locked.svg"),
         # The locked picture says "locked" by itself; no extra dimming.
-        {"type": "PushButton", "fields": {"disabled_color": [1, 1, 1, 1], "on_click": [call(".", "OnClickLevel", "OnClicklvl")]}},
+        {"type": "PushButton", "fields": {"disabled_color": [1, 1, 1, 1], "on_click": [call(".", "OnClickLevel", "OnClicklvl")],
+                                          "on_refused": [call("/LockedSound", "PlaySound", "Play"), call(".", "MotionPlayer", "Play", "shake")]}},
+        {"type": "MotionPlayer", "fields": {"play_on_start": False, "reducible": True, "motion": {"states": {
+            "shake": {"length": 0.25, "tracks": [{"target": ".", "property": "position", "keys": shake}]}}}}},
         {"type": "OnClickLevel", "fields": {"textLevel": "./Number", "imgLock": "./Lock", "rating": "./Stars"}}],
         "children": [
             label("Number", str(n), (100, 70), 44, CREAM, (0, 8)),
@@ -158,6 +170,8 @@ def main_level():
     children[2]["components"].append({"type": "OnClickLevel"})
     write("scenes/MainLevel.json", {"objects": [
         camera(), {"include": "SoundPlayer"}, services(), *ads_objects(), canvas(children),
+        {"name": "LockedSound", "components": [{"type": "Speaker", "fields": {"clip": "locked", "volume": 0.8}},
+                                               {"type": "PlaySound", "fields": {"audio": ".", "on_show": False}}]},
         {"name": "Map", "components": [{"type": "LoadLevel", "fields": {
             "LevelBtn": [f"Canvas/Level{n}" for n in range(1, LEVELS + 1)],
             "imgIsEnabledOrNo": ["art/ui/level_button_locked.svg", "art/ui/level_button.svg"],
@@ -243,7 +257,7 @@ def hero_card(hero, x):
 
 def panel(name, children, extra_components=()):
     return {"name": name, "active": False, "components": [FILL, picture(color=[0, 0, 0, 0.55])] + list(extra_components),
-            "children": [{"name": "Window", "components": [frame((820, 520)), picture("art/ui/window.svg")], "children": children}]}
+            "children": [{"name": "Window", "components": [frame((820, 520)), picture("art/ui/window.svg"), pop_in()], "children": children}]}
 
 
 def selection():
@@ -276,15 +290,28 @@ def in_level_menus():
     pause = button("Pause", (-300, -30), (100, 100), "art/ui/icon_pause.svg", [call("InLevelMenus/Pause", "ShopController", "onclickbutton123")],
                    anchor=(1, 1), pivot=(1, 1), shortcuts=pause_keys)
     pause["components"].append({"type": "ShopController", "fields": {"shopCanvas": "ShopOverlay"}})
+    # The pause window's switches: the same settings logic as the menu's, on the always-shown
+    # pause button so it knows the switches from the level's start.
+    pause["components"].append({"type": "SettingsActions", "fields": {
+        "musicAction": "ShopOverlay/Window/Music", "SoundAction": "ShopOverlay/Window/Sound",
+        "on": "art/ui/icon_sound_on.svg", "off": "art/ui/icon_sound_off.svg"}})
+    # Leaving the paused level lets time run again first, or the next scene would stand still.
+    close = call("InLevelMenus/Pause", "ShopController", "CloseShop")
     overlay = canvas([
         {"name": "Veil", "components": [FILL, picture(color=[0, 0, 0, 0.6])]},
-        {"name": "Window", "components": [frame((820, 560)), picture("art/ui/window.svg")], "children": [
-            label("Title", "Paused", (600, 100), 72, INK, (0, 170)),
-            button("Resume", (0, 30), (360, 120), "art/ui/button_green.svg", [call("InLevelMenus/Pause", "ShopController", "CloseShop")],
-                   "Resume", font=54, main=True, shortcuts=pause_keys),
-            button("Map", (0, -130), (360, 120), "art/ui/button_blue.svg", [call(".", "OnClickLevel", "Exit")], "Map", font=54)]}],
+        {"name": "Window", "components": [frame((820, 600)), picture("art/ui/window.svg"), pop_in()], "children": [
+            label("Title", "Paused", (600, 100), 72, INK, (0, 210)),
+            button("Resume", (0, 80), (360, 116), "art/ui/button_green.svg", [close], "Resume", font=54, main=True, shortcuts=pause_keys),
+            button("Retry", (-185, -60), (330, 110), "art/ui/button_blue.svg", [close, call(".", "SceneButton", "Retry")], "Retry", font=50),
+            button("Map", (185, -60), (330, 110), "art/ui/button_blue.svg", [close, call(".", "OnClickLevel", "Exit")], "Map", font=50),
+            label("SoundLabel", "Sound", (180, 60), 40, INK, (-250, -195)),
+            button("Sound", (-110, -195), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Sound")]),
+            label("MusicLabel", "Music", (180, 60), 40, INK, (110, -195)),
+            button("Music", (250, -195), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Music")])]}],
         order=20, name="ShopOverlay", active=False)
-    overlay["children"][1]["children"][2]["components"].append({"type": "OnClickLevel"})
+    window_kids = overlay["children"][1]["children"]
+    window_kids[2]["components"].append({"type": "SceneButton"})
+    window_kids[3]["components"].append({"type": "OnClickLevel"})
     write("pieces/InLevelMenus.json", {
         "comment": "Included by every level: the pause button that opens the shop overlay (the level stands still until Resume), and the "
                    "in-level hero chooser, which shows the hero object named by the stored \"Player\" (\"Tarvik\", \"Pemla\" or \"Dogro\") and hides the others.",

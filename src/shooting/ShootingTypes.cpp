@@ -1,6 +1,7 @@
 #include "shooting/ShootingTypes.h"
 
 #include "platform/skeleton/SkeletonSystem.h"
+#include "shooting/AimGuide.h"
 #include "shooting/Fire.h"
 #include "shooting/HeroTargetController.h"
 #include "shooting/QVNBeginnerInput.h"
@@ -14,6 +15,7 @@ void register_shooting_types(TypeRegistry& registry) {
   // The hero's skeleton component is the engine's; it joins the table here, with the hero.
   register_skeleton_types(registry);
   registry.add<HeroTargetController>("HeroTargetController");
+  registry.add<AimGuide>("AimGuide");
   registry.add<QVNBeginnerInput>("QVNBeginnerInput");
   registry.add<QVNBeginnerModel>("QVNBeginnerModel");
   registry.add<QVNBeginnerView>("QVNBeginnerView");

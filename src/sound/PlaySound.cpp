@@ -9,8 +9,14 @@
 namespace qv::game {
 
 void PlaySound::on_enable() {
-  if (!sound_on(runtime())) return;
+  if (!on_show || !sound_on(runtime())) return;
   if (Speaker* s = audio.get()) s->play();
+  else log("PlaySound on \"" + object().path() + "\": audio is not set, so nothing plays");
+}
+
+void PlaySound::Play() {
+  if (!sound_on(runtime())) return;
+  if (Speaker* s = audio.get()) s->play_once(s->clip);
   else log("PlaySound on \"" + object().path() + "\": audio is not set, so nothing plays");
 }
 

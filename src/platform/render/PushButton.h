@@ -5,7 +5,11 @@
 // moment: normal, pressed while the pointer holds it, or disabled when not interactable; a
 // look's sprite, when set, replaces the picture's sprite while that look lasts.
 //
-// on_click's calls run in the late phase of the frame (see Runtime.h), where they may create
+// A press on a button that is shown but not interactable (a locked level) runs `on_refused`
+// instead, so the button can answer with a shake and a sound; it never runs on_click.
+//
+// on_click's and on_refused's calls run in the late phase of the frame (see Runtime.h), where they
+// may create
 // and remove objects, start tasks and load scenes like any other hook.
 //
 // Keys and pads reach buttons through UiFocusSystem: `focus_priority` marks the main action of
@@ -34,6 +38,7 @@ class PushButton : public Component, public Clickable {
   Event on_click;
   int focus_priority = 0;
   std::vector<std::string> shortcuts;
+  Event on_refused;
 
   static void describe(TypeBuilder<PushButton>& t) {
     t.field("interactable", &PushButton::interactable_)
@@ -45,6 +50,7 @@ class PushButton : public Component, public Clickable {
         .field("on_click", &PushButton::on_click)
         .field("focus_priority", &PushButton::focus_priority)
         .field("shortcuts", &PushButton::shortcuts)
+        .field("on_refused", &PushButton::on_refused)
         .method("SetInteractable", &PushButton::set_interactable)
         .method("Click", &PushButton::click);
   }

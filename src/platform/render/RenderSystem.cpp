@@ -201,38 +201,16 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
       case WorldKind::line: {
         const auto& l = static_cast<const LineVisual&>(*it.component);
         if (l.points.size() < 2 || !(l.width > 0.0f) || !std::isfinite(l.width)) break;
-        const float half = std::max(l.width / f.upp * 0.5f, 0.5f);
-        std::vector<SDL_Vertex> v;
-        std::vector<int> idx;
-        const size_t n = l.points.size();
-        v.reserve((n - 1) * 4);
-        idx.reserve((n - 1) * 6);
-        auto lerp = [](Color a, Color b, float t) { return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; };
-        for (size_t i = 0; i + 1 < n; ++i) {
-          const Vec2 wa = l.world_space ? l.points[i] : l.object().transform_point(l.points[i]);
-          const Vec2 wb = l.world_space ? l.points[i + 1] : l.object().transform_point(l.points[i + 1]);
-          if (!finite(wa) || !finite(wb)) continue;
-          const SDL_FPoint a = f.to_pixels(wa), b = f.to_pixels(wb);
-          const Vec2 d = Vec2{b.x - a.x, b.y - a.y}.normalized();
-          if (d.x == 0 && d.y == 0) continue;
-          const Vec2 nrm{-d.y * half, d.x * half};
-          // Extending each piece by half the width closes the gaps at the bends.
-          const Vec2 ext = d * half;
-          const SDL_Color ca = to_sdl(lerp(l.color, l.end_color, static_cast<float>(i) / static_cast<float>(n - 1)));
-          const SDL_Color cb = to_sdl(lerp(l.color, l.end_color, static_cast<float>(i + 1) / static_cast<float>(n - 1)));
-          const int base = static_cast<int>(v.size());
-          const float ax = a.x - (i > 0 ? ext.x : 0), ay = a.y - (i > 0 ? ext.y : 0);
-          const float bx = b.x + (i + 2 < n ? ext.x : 0), by = b.y + (i + 2 < n ? ext.y : 0);
-          v.push_back({{ax + nrm.x, ay + nrm.y}, ca, {0, 0}});
-          v.push_back({{ax - nrm.x, ay - nrm.y}, ca, {0, 0}});
-          v.push_back({{bx - nrm.x, by - nrm.y}, cb, {0, 0}});
-          v.push_back({{bx + nrm.x, by + nrm.y}, cb, {0, 0}});
-          for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+        const bool outlined = std::isfinite(l.outline_width) && l.outline_width > 0.0f && l.outline_color.a > 0.0f;
+        if (outlined) {
+          // The outline's alpha follows the line's, so a line that fades out fades its outline too.
+          const float base = l.color.a > 0.0f ? l.color.a : 1.0f;
+          Color from = l.outline_color, to = l.outline_color;
+          from.a *= std::clamp(l.color.a / base, 0.0f, 1.0f);
+          to.a *= std::clamp(l.end_color.a / base, 0.0f, 1.0f);
+          stroke_line(f, l, l.width + 2.0f * l.outline_width, from, to);
         }
-        if (!v.empty()) {
-          SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
-          ++stats_.lines;
-        }
+        stroke_line(f, l, l.width, l.color, l.end_color);
         break;
       }
       case WorldKind::particles: {
@@ -262,6 +240,41 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
         break;
       }
     }
+  }
+}
+
+void RenderSystem::stroke_line(Frame& f, const LineVisual& l, float width, Color from, Color to) {
+  const float half = std::max(width / f.upp * 0.5f, 0.5f);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  const size_t n = l.points.size();
+  v.reserve((n - 1) * 4);
+  idx.reserve((n - 1) * 6);
+  auto lerp = [](Color a, Color b, float t) { return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; };
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const Vec2 wa = l.world_space ? l.points[i] : l.object().transform_point(l.points[i]);
+    const Vec2 wb = l.world_space ? l.points[i + 1] : l.object().transform_point(l.points[i + 1]);
+    if (!finite(wa) || !finite(wb)) continue;
+    const SDL_FPoint a = f.to_pixels(wa), b = f.to_pixels(wb);
+    const Vec2 d = Vec2{b.x - a.x, b.y - a.y}.normalized();
+    if (d.x == 0 && d.y == 0) continue;
+    const Vec2 nrm{-d.y * half, d.x * half};
+    // Extending each piece by half the width closes the gaps at the bends.
+    const Vec2 ext = d * half;
+    const SDL_Color ca = to_sdl(lerp(from, to, static_cast<float>(i) / static_cast<float>(n - 1)));
+    const SDL_Color cb = to_sdl(lerp(from, to, static_cast<float>(i + 1) / static_cast<float>(n - 1)));
+    const int base = static_cast<int>(v.size());
+    const float ax = a.x - (i > 0 ? ext.x : 0), ay = a.y - (i > 0 ? ext.y : 0);
+    const float bx = b.x + (i + 2 < n ? ext.x : 0), by = b.y + (i + 2 < n ? ext.y : 0);
+    v.push_back({{ax + nrm.x, ay + nrm.y}, ca, {0, 0}});
+    v.push_back({{ax - nrm.x, ay - nrm.y}, ca, {0, 0}});
+    v.push_back({{bx - nrm.x, by - nrm.y}, cb, {0, 0}});
+    v.push_back({{bx + nrm.x, by + nrm.y}, cb, {0, 0}});
+    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+  }
+  if (!v.empty()) {
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    ++stats_.lines;
   }
 }
 
@@ -378,7 +391,15 @@ void RenderSystem::draw_focus_ring(const ScreenRect& r, float screen_height) {
   band(t, SDL_Color{255, 214, 64, 255});
 }
 
-void RenderSystem::report_object(const Runtime&, const SceneObject& o, nlohmann::json& entry) const {
+void RenderSystem::report_object(const Runtime& rt, const SceneObject& o, nlohmann::json& entry) const {
+  // Where a drawn user-interface element lies: [x, y, width, height] in screen pixels from the
+  // bottom-left corner, as the runner's screen points are, to a hundredth of a pixel.
+  for (const UiItem& item : UiLayout::current(rt)) {
+    if (item.object != &o || item.backdrop) continue;
+    auto hundredths = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+    entry["screen_rect"] = {hundredths(item.rect.x0), hundredths(item.rect.y0), hundredths(item.rect.width()), hundredths(item.rect.height())};
+    break;
+  }
   for (const auto& c : o.components()) {
     if (const auto* button = dynamic_cast<const Clickable*>(c.get()); button && !entry.contains("interactable"))
       entry["interactable"] = button->interactable();

@@ -24,6 +24,7 @@
 namespace qv {
 
 class Component;
+class LineVisual;
 class SceneObject;
 class SpriteCache;
 struct ScreenRect;
@@ -85,6 +86,9 @@ class RenderSystem final : public EngineSystem {
   void draw_focus_ring(const ScreenRect& r, float screen_height);
   void copy(SDL_Texture* t, const SDL_FRect& dst, double angle, const SDL_FPoint* center, SDL_RendererFlip flip, SDL_Color mod);
   SDL_Texture* dot_texture();
+  // One stroke of the line's points at this width (world units), blending from one colour to the
+  // other along it.
+  void stroke_line(Frame& f, const LineVisual& l, float width, Color from, Color to);
   // Logs, once per object, a picture or label that no UiLayer will ever draw.
   void check_in_layer(const Runtime& rt, const SceneObject& o, const Component& c);
   // Draws a picture with its `pivot` (0..1 from its bottom-left) on the world point.

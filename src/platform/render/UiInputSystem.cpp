@@ -43,6 +43,8 @@ void UiInputSystem::late_frame(Runtime& rt) {
     if (b && b->interactable()) {
       held_ = Ref<PushButton>(b);
       b->set_held(true);
+    } else if (b && b->is_live()) {
+      b->on_refused.invoke();
     }
   }
   if (up && !(down && held)) release(rt, true);
