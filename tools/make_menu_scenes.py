@@ -120,7 +120,8 @@ def ad_button(position=(-30, -125), corner=(1, 1)):
 
 def focus_hint(position=(0, -505)):
     """How the keys or the pad move through the screen's buttons; nothing for a mouse or a finger."""
-    o = label("FocusHint", "", (1500, 60), 36, INK, position, bold=False)
+    # Narrow enough to stand clear of the corner buttons on a 16:10 screen.
+    o = label("FocusHint", "", (1200, 60), 36, INK, position, bold=False)
     o["components"].append({"type": "DevicePrompt", "fields": {
         "pointer": "", "keyboard": "Arrow keys or Tab: choose    Enter: press    Esc: leave",
         "gamepad": "D-pad: choose    A: press    B: leave"}})

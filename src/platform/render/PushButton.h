@@ -9,8 +9,7 @@
 // instead, so the button can answer with a shake and a sound; it never runs on_click.
 //
 // on_click's and on_refused's calls run in the late phase of the frame (see Runtime.h), where they
-// may create
-// and remove objects, start tasks and load scenes like any other hook.
+// may create and remove objects, start tasks and load scenes like any other hook.
 //
 // Keys and pads reach buttons through UiFocusSystem: `focus_priority` marks the main action of
 // a screen (where the focus starts; the highest wins, then the first in screen order), and
