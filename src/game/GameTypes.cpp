@@ -4,6 +4,7 @@
 #include "level/LevelTypes.h"
 #include "menus/MenuTypes.h"
 #include "menus/PlayerSettings.h"
+#include "menus/PlayerSettings.h"
 #include "objects/ObjectTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/EngineTypes.h"
@@ -12,7 +13,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/MotionSystem.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/store/PreferenceStore.h"
 #include "platform/skeleton/SkeletonSystem.h"
 #include "progress/ProgressTypes.h"
 #include "projectiles/ProjectileTypes.h"
@@ -40,11 +40,10 @@ void register_game_types(TypeRegistry& registry) {
   register_tutorial_types(registry);
 }
 
-bool reduced_motion(const Runtime& rt) { return rt.has_prefs() && rt.prefs().get_text("REDUCED_MOTION") == "ON"; }
-
 void install_engine_systems(Runtime& rt, bool sound_device) {
   install_physics(rt);
   install_render_systems(rt);
+  // Animations that give way to the player's reduced-motion setting show their end state at once.
   if (auto* motion = rt.system<MotionSystem>()) motion->set_reduced_motion(reduced_motion);
   install_skeleton_system(rt);
   install_audio_system(rt, sound_device ? AudioOutput::device : AudioOutput::silent);

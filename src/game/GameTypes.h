@@ -15,8 +15,5 @@ void register_game_types(TypeRegistry& registry);
 // input, the skeleton system, and audio (silent and recording, or the sound device). Call
 // before the first scene loads, after any input source that the UI should see first.
 void install_engine_systems(Runtime& rt, bool sound_device);
-// The player's reduced-motion setting ("REDUCED_MOTION" reads "ON"): animations that ask for it
-// show their end state at once.
-bool reduced_motion(const Runtime& rt);
 
 }  // namespace qv::game
