@@ -16,6 +16,7 @@ Runtime::~Runtime() {
   tasks_.clear();
   index_.clear();
   names_.clear();
+  tags_.clear();
   roots_.clear();
   log_.set_time_source(nullptr);
 }
@@ -135,19 +136,23 @@ void Runtime::hierarchy_reordered() {
   index_.mark_unsorted();
 }
 
-void Runtime::index_name(SceneObject& o) { names_[o.name_].push_back(&o); }
-
-void Runtime::unindex_name(SceneObject& o, const std::string& name) {
-  auto it = names_.find(name);
-  if (it == names_.end()) return;
-  std::erase(it->second, &o);
-  if (it->second.empty()) names_.erase(it);
+void Runtime::index_name(SceneObject& o) {
+  names_[o.name_].push_back(&o);
+  tags_[o.tag_].push_back(&o);
 }
 
-void Runtime::object_renamed(SceneObject& o, const std::string& old_name) {
+void Runtime::unindex(NameIndex& index, SceneObject& o, const std::string& key) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  std::erase(it->second, &o);
+  if (it->second.empty()) index.erase(it);
+}
+
+void Runtime::object_renamed(SceneObject& o, const std::string& old_value, bool tag) {
   if (!o.adopted_ || o.removed_) return;
-  unindex_name(o, old_name);
-  index_name(o);
+  NameIndex& index = tag ? tags_ : names_;
+  unindex(index, o, old_value);
+  index[tag ? o.tag_ : o.name_].push_back(&o);
 }
 
 void Runtime::flush_starts() {
@@ -317,7 +322,8 @@ void Runtime::destroy_object(SceneObject& object) {
   }
   for (SceneObject* o : order) {
     o->removed_ = true;
-    unindex_name(*o, o->name_);
+    unindex(names_, *o, o->name_);
+    unindex(tags_, *o, o->tag_);
     for (auto& c : o->components_) {
       sync_index(*c);
       drop_tasks_of(*c);
@@ -376,9 +382,14 @@ SceneObject* Runtime::find_path(std::string_view path) const {
 
 std::vector<SceneObject*> Runtime::find_all_with_tag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for_each_object([&](SceneObject& o) {
-    if (o.tag_ == tag && !o.removed_ && o.active_in_hierarchy()) out.push_back(&o);
-  });
+  auto it = tags_.find(tag);
+  if (it == tags_.end()) return out;
+  for (SceneObject* o : it->second)
+    if (!o->removed_ && o->active_in_hierarchy()) out.push_back(o);
+  if (out.size() > 1) {
+    renumber_if_stale();
+    std::sort(out.begin(), out.end(), [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+  }
   return out;
 }
 

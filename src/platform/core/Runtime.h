@@ -211,6 +211,11 @@ class Runtime {
   void activate_built(const std::vector<SceneObject*>& roots);
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using NameIndex = std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>>;
   friend class SceneObject;
   friend class Component;
   friend struct TaskWait;
@@ -234,7 +239,8 @@ class Runtime {
   void settle(LiveList& l) const;
   void renumber_if_stale() const;
   void hierarchy_reordered();
-  void object_renamed(SceneObject& o, const std::string& old_name);
+  // A name (or, with `tag`, a tag) of an adopted object changed.
+  void object_renamed(SceneObject& o, const std::string& old_value, bool tag);
   void index_name(SceneObject& o);
   // Tells the index whether the component is live now.
   void sync_index(Component& c) {
@@ -244,7 +250,7 @@ class Runtime {
     ++structure_revision_;
     index_.set_live(c, live);
   }
-  void unindex_name(SceneObject& o, const std::string& name);
+  static void unindex(NameIndex& index, SceneObject& o, const std::string& key);
   void resume_tasks(bool physics);
   void resume(TaskRecord& rec);
   void flush_removals();
@@ -275,11 +281,8 @@ class Runtime {
   mutable ComponentIndex index_;
   mutable bool order_stale_ = true;  // objects were made or moved in the hierarchy since numbering
   uint64_t next_attach_seq_ = 1;
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> names_;
+  NameIndex names_;
+  NameIndex tags_;
   std::vector<Component*> steppers_;  // reused by each step's collection
 
   double time_ = 0.0, unscaled_time_ = 0.0, delta_time_ = 0.0, unscaled_delta_ = 0.0;

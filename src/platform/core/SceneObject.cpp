@@ -23,7 +23,14 @@ void SceneObject::set_name(std::string n) {
   if (n == name_) return;
   std::string old = std::move(name_);
   name_ = std::move(n);
-  runtime_->object_renamed(*this, old);
+  runtime_->object_renamed(*this, old, false);
+}
+
+void SceneObject::set_tag(std::string t) {
+  if (t == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(t);
+  runtime_->object_renamed(*this, old, true);
 }
 
 std::string SceneObject::path() const {

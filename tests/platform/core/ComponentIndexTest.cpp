@@ -142,6 +142,21 @@ TEST(ComponentIndex, LookupsByNameFollowRenamesRemovalsAndSceneOrder) {
   rt.run_frame(0.0);
   EXPECT_EQ(rt.find("Twin"), nullptr) << "a removed object is not found";
   EXPECT_EQ(rt.find("Solo")->name(), "Solo");
+
+  // Tags the same way: every active object with the tag, in scene order, as tags change.
+  auto tagged = [&](const char* tag) {
+    std::vector<std::string> out;
+    for (SceneObject* o : rt.find_all_with_tag(tag)) out.push_back(o->path());
+    return out;
+  };
+  rt.find("Solo")->set_tag("Grulk");
+  outer->set_tag("Grulk");
+  early.set_active(true);
+  early.set_tag("Grulk");
+  EXPECT_EQ(tagged("Grulk"), (std::vector<std::string>{"Twin", "Renamed", "Solo"})) << "kept first, then the scene";
+  outer->set_tag("Untagged");
+  early.set_active(false);
+  EXPECT_EQ(tagged("Grulk"), (std::vector<std::string>{"Solo"}));
 }
 
 TEST(ComponentIndex, OnlyClassesWithAStepHookAreStepped) {
