@@ -75,7 +75,7 @@ class LiveList {
   };
   using Caster = void* (*)(Component*);
 
-  LiveList(size_t slot, Caster cast) : slot_(slot), cast_(cast) {}
+  LiveList(size_t slot, Caster caster) : slot_(slot), cast_(caster) {}
   size_t slot() const { return slot_; }
   void* cast(Component* c) const { return cast_(c); }
 
@@ -139,7 +139,13 @@ class ComponentIndex {
     const size_t slot = lookup_slot<T>();
     if (cls.kinds.size() <= slot) cls.kinds.resize(slot + 1, 0);
     uint8_t& k = cls.kinds[slot];
-    if (k == 0) k = dynamic_cast<const T*>(&sample) ? 1 : 2;
+    if (k == 0) {
+      // Every component is a Component: only a derived T needs the cast.
+      if constexpr (std::is_base_of_v<T, Component>)
+        k = 1;
+      else
+        k = dynamic_cast<const T*>(&sample) ? 1 : 2;
+    }
     return k == 1;
   }
 

@@ -156,8 +156,9 @@ std::string describe(const json::exception& e, std::string_view text, const Json
 [[noreturn]] void fail_with_place(std::string_view text, const std::string& shown, const JsonLimits& limits) {
   PathTracker tracker(shown, limits);
   try {
-    (void)json::parse(text.begin(), text.end(),
-                      [&tracker](int depth, json::parse_event_t event, json& parsed) { return tracker(depth, event, parsed); });
+    [[maybe_unused]] const json reparsed = json::parse(
+        text.begin(), text.end(),
+        [&tracker](int depth, json::parse_event_t event, json& parsed) { return tracker(depth, event, parsed); });
   } catch (const json::exception& e) {
     throw ContentError(shown, tracker.path(), describe(e, text, limits));
   }
