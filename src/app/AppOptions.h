@@ -16,6 +16,9 @@ struct AppOptions {
   std::string store_path;   // empty: QUIVORN_STORE, then the user's data directory
   bool quiet = false;       // silences the debug log on stderr
   bool verbose = false;     // the windowed game prints its log on stderr too
+  // The command line as given: `quivorn` hands it over whole to the window's program for what
+  // needs the window's libraries (the game, pictures).
+  char** argv = nullptr;
 };
 
 // The content folder (--content, else the installed or the build tree's one) and the rendered
@@ -23,8 +26,6 @@ struct AppOptions {
 void place_data(const AppOptions& options, game::SessionOptions& so);
 
 void add_store_command(CLI::App& app, AppOptions& options);
-// Opens the window on the first scene of the build list; what `quivorn` alone does.
-int run_play(const AppOptions& options);
 void add_sim_command(CLI::App& app, AppOptions& options);
 
 }  // namespace qv::app

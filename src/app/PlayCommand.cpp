@@ -2,9 +2,11 @@
 #include <cstdio>
 
 #include "app/AppOptions.h"
+#include "app/PresentationCommands.h"
 #include "game/GameSession.h"
 #include "menus/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/LogFile.h"
 #include "platform/render/GameWindow.h"
 #include "platform/store/PreferenceStore.h"
@@ -20,6 +22,7 @@ int run_play(const AppOptions& options) {
   so.echo_errors = !options.quiet;
   so.store_file = default_store_path(options.store_path);
   so.for_player = true;
+  so.open_sound = open_sound_device;
   LogFile log_file;
   if (const std::string problem = log_file.open(default_log_path()); !problem.empty() && !options.quiet)
     std::fprintf(stderr, "quivorn: %s; this session keeps no log\n", problem.c_str());

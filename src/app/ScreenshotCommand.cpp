@@ -6,25 +6,11 @@
 #include "app/HeadlessArgs.h"
 #include "app/PresentationCommands.h"
 #include "game/GameSession.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/core/HeadlessRun.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/RenderTypes.h"
 
 namespace qv::app {
-
-namespace {
-
-struct ShotArgs {
-  std::string scene;
-  std::string input;
-  std::string out;
-  std::string screen = "1920x1080";
-  double at = 1.0;
-  double frame_dt = 1.0 / 60.0;
-};
 
 int run_screenshot(const ShotArgs& args, const AppOptions& options) {
   game::SessionOptions so = headless_session_options(options);
@@ -42,9 +28,9 @@ int run_screenshot(const ShotArgs& args, const AppOptions& options) {
     if (!args.input.empty()) so.timeline = InputTimeline::load(args.input, {"ad"});
     game::GameSession session(std::move(so));
     Runtime& rt = session.runtime();
-    // The session may already carry the presentation systems; never add a second set.
-    if (!rt.system<RenderSystem>()) install_render_systems(rt);
-    if (!rt.system<AudioSystem>()) install_audio_system(rt, AudioOutput::silent);
+    // A session draws nothing of itself (its sounds are recorded silently): the picture needs
+    // the drawing.
+    add_drawing(rt);
     rt.load_scene_now(args.scene);
     // Drawing waits for the moment asked for: the frames before it cost no pixels.
     run_for(rt, args.at, args.frame_dt);
@@ -70,26 +56,6 @@ int run_screenshot(const ShotArgs& args, const AppOptions& options) {
     return 2;
   }
   return 0;
-}
-
-}  // namespace
-
-void add_screenshot_command(CLI::App& app, AppOptions& options) {
-  auto args = std::make_shared<ShotArgs>();
-  CLI::App* cmd = app.add_subcommand("screenshot", "Run a scene without a window and write the frame at a moment as a PNG");
-  cmd->add_option("--scene", args->scene, "Scene to run, by name (see content/build.json)")->required();
-  cmd->add_option("--input", args->input, "JSON timeline of player actions, as for sim");
-  cmd->add_option("--at", args->at, "Seconds from the start at which the picture is taken")->capture_default_str();
-  cmd->add_option("--screen", args->screen, "Picture size in pixels, WIDTHxHEIGHT")->capture_default_str();
-  cmd->add_option("--frame-dt", args->frame_dt, "Duration of one frame in seconds")->capture_default_str();
-  cmd->add_option("--out", args->out, "PNG file to write")->required();
-  cmd->add_option("--content", options.content_dir, "Folder with the game's content");
-  cmd->add_option("--store", options.store_path, "Preference store file (default: a fresh store in memory)");
-  cmd->add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr");
-  cmd->callback([args, &options] {
-    const int code = run_screenshot(*args, options);
-    if (code != 0) throw CLI::RuntimeError(code);
-  });
 }
 
 }  // namespace qv::app

@@ -9,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessArgs.h"
+#include "app/PresentationCommands.h"
 #include "app/SolveCommand.h"
 #include "game/GameTypes.h"
 #include "platform/core/ContentError.h"
@@ -16,8 +17,10 @@
 #include "platform/core/FileOutput.h"
 #include "platform/store/SqliteStore.h"
 #include "solver/ForkPool.h"
+#if QV_WINDOW_PROGRAM
+#include "app/SolvePlot.h"
+#endif
 #include "solver/SolutionFile.h"
-#include "solver/SolvePlot.h"
 #include "solver/Solver.h"
 
 namespace qv::app {
@@ -130,6 +133,7 @@ void write_solutions(const std::filesystem::path& content_dir, const std::string
   file.save(path);
 }
 
+#if QV_WINDOW_PROGRAM
 // Draws one picture in a process of its own, so drawing leaves this one as it was.
 bool plot_one(const solver::SolveOptions& so, const solver::ScreenSolve& solve, const std::string& scene, const std::string& png) {
   const json r = solver::run_in_child([&] {
@@ -180,6 +184,7 @@ bool plot(const SolveArgs& args, const solver::SolveOptions& so, const std::vect
   }
   return ok;
 }
+#endif
 
 int run_solve(const SolveArgs& args, const AppOptions& options) {
   const game::SessionOptions places = headless_session_options(options);
@@ -203,6 +208,10 @@ int run_solve(const SolveArgs& args, const AppOptions& options) {
     }
     shapes = {solver::shape_of(static_cast<int>(size.x), static_cast<int>(size.y))};
   }
+#if !QV_WINDOW_PROGRAM
+  // Pictures need the window's libraries: the program that has them does the whole solve.
+  if (!args.plot.empty()) return hand_over_to_window(options.argv);
+#endif
   try {
     const std::vector<std::string> scenes = args.all_levels ? solver::level_scenes(content_dir) : std::vector<std::string>{args.scene};
     check_scenes(content_dir, places.fallback_dirs, scenes);
@@ -246,7 +255,9 @@ int run_solve(const SolveArgs& args, const AppOptions& options) {
       levels.push_back(level);
       if (args.write) write_solutions(content_dir, scene, screens);
     }
+#if QV_WINDOW_PROGRAM
     if (!args.plot.empty() && !plot(args, so, scenes, shapes, solved)) return 2;
+#endif
     if (!args.out.empty()) {
       const json doc = args.all_levels ? json{{"levels", levels}} : levels.front();
       std::string error;

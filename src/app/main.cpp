@@ -1,4 +1,5 @@
-// The quivorn executable: parses the command line and hands over to a subcommand.
+// The quivorn programs: parse the command line and hand over to a subcommand. `quivorn` runs
+// the headless ones itself and starts `quivorn-window` for the rest (see PresentationCommands.h).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Quivorn: an archery puzzle game. Shoot arrows that ricochet off walls to clear each level of Grulks."};
   app.set_version_flag("--version", std::string("quivorn ") + QV_VERSION);
   AppOptions options;
+  options.argv = argv;
   app.add_option("--content", options.content_dir, "Folder with the game's scenes, templates, art and sounds");
   app.add_option("--store", options.store_path, "Preference store file (default: $QUIVORN_STORE, then ~/.local/share/quivorn/prefs.sqlite; sim: a fresh store in memory)");
   app.add_flag("--quiet,-q", options.quiet, "Do not print the debug log on stderr (the game: not even errors)");
@@ -37,7 +39,11 @@ int main(int argc, char** argv) {
   app.fallthrough();
   add_sim_command(app, options);
   add_store_command(app, options);
-  add_screenshot_command(app, options);
+#if QV_WINDOW_PROGRAM
+  add_screenshot_command(app, options, [&options](const ShotArgs& a) { return run_screenshot(a, options); });
+#else
+  add_screenshot_command(app, options, [&options](const ShotArgs&) { return hand_over_to_window(options.argv); });
+#endif
   add_notifications_command(app, options);
   add_analytics_command(app, options);
   add_solve_command(app, options);
@@ -46,7 +52,11 @@ int main(int argc, char** argv) {
   // could not be done exits 1. Nothing reaches the runtime's terminate handler.
   try {
     app.parse(argc, argv);
+#if QV_WINDOW_PROGRAM
     if (app.get_subcommands().empty()) return run_play(options);
+#else
+    if (app.get_subcommands().empty()) return hand_over_to_window(options.argv);
+#endif
   } catch (const CLI::RuntimeError& e) {
     return e.get_exit_code();
   } catch (const CLI::ParseError& e) {

@@ -86,7 +86,7 @@ GameSession::GameSession(SessionOptions options) : clock_(options.calendar_start
     runtime_->add_system(std::move(input));
   }
   // After the timeline, so the UI routes the pointer presses the timeline made this frame.
-  install_engine_systems(*runtime_, options.for_player);
+  install_engine_systems(*runtime_, options.open_sound ? options.open_sound(log_) : nullptr);
   auto* sqlite = dynamic_cast<SqliteStore*>(prefs_.get());
   WallClock& calendar = options.for_player ? static_cast<WallClock&>(system_clock_) : clock_;
   ServiceFrontsConfig fronts = options.services

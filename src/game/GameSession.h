@@ -5,11 +5,13 @@
 // so they all play the same stack.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/InputTimeline.h"
@@ -38,9 +40,12 @@ struct SessionOptions {
   bool echo_errors = false;
   Vec2 screen{1920.0f, 1080.0f};
   std::optional<InputTimeline> timeline;
-  // A player's session: the sound device, the calendar of this machine. Other sessions record
-  // sounds silently and follow a calendar of their own, so their reports repeat exactly.
+  // A player's session: the calendar of this machine. Other sessions follow a calendar of their
+  // own, so their reports repeat exactly.
   bool for_player = false;
+  // Opens where the sounds play (the window's program passes the sound device); none: they are
+  // recorded silently.
+  std::function<std::unique_ptr<AudioBackend>(DebugLog&)> open_sound;
   // Where that calendar starts, and whether it moves with the run (a test may hold it still
   // and move it by hand through clock()).
   WallClock::time_point calendar_start{kSessionEpoch};

@@ -40,13 +40,13 @@ void register_game_types(TypeRegistry& registry) {
   register_tutorial_types(registry);
 }
 
-void install_engine_systems(Runtime& rt, bool sound_device) {
+void install_engine_systems(Runtime& rt, std::unique_ptr<AudioBackend> sound) {
   install_physics(rt);
-  install_render_systems(rt);
+  install_ui_systems(rt);
   // Animations that give way to the player's reduced-motion setting show their end state at once.
   if (auto* motion = rt.system<MotionSystem>()) motion->set_reduced_motion(reduced_motion);
   install_skeleton_system(rt);
-  install_audio_system(rt, sound_device ? AudioOutput::device : AudioOutput::silent);
+  install_audio_system(rt, std::move(sound));
   rt.add_system(std::make_unique<PlayerSettingsSystem>());
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The one table from content type names to the component classes of the engine and the game.
 
+#include <memory>
+
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace qv {
@@ -11,9 +14,10 @@ namespace qv::game {
 
 void register_game_types(TypeRegistry& registry);
 
-// Adds the engine systems every game runtime carries: physics, drawing with animation and UI
-// input, the skeleton system, and audio (silent and recording, or the sound device). Call
-// before the first scene loads, after any input source that the UI should see first.
-void install_engine_systems(Runtime& rt, bool sound_device);
+// Adds the engine systems every game runtime carries: physics, animation and UI input, the
+// skeleton system, and audio (silent and recording when `sound` is null, else on it). Drawing
+// is the window's or the screenshot tool's to add (add_drawing). Call before the first scene
+// loads, after any input source that the UI should see first.
+void install_engine_systems(Runtime& rt, std::unique_ptr<AudioBackend> sound = nullptr);
 
 }  // namespace qv::game

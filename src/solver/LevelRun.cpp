@@ -10,11 +10,7 @@
 #include "objects/ButtonDoor.h"
 #include "objects/ExplosionForce.h"
 #include "platform/core/ContentError.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/store/PreferenceStore.h"
 #include "shooting/Fire.h"
 #include "shooting/HeroTargetController.h"
@@ -103,10 +99,7 @@ LevelRun::LevelRun(const RunSetup& setup) : setup_(setup) {
   session_ = std::make_unique<game::GameSession>(std::move(o));
   fill_store(session_->prefs(), setup.store);
   Runtime& rt = session_->runtime();
-  if (setup.draws) {
-    if (!rt.system<RenderSystem>()) install_render_systems(rt);
-    if (!rt.system<AudioSystem>()) install_audio_system(rt, AudioOutput::silent);
-  }
+  if (setup.before_scene) setup.before_scene(rt);
   rt.load_scene_now(setup.scene);
   // A returning player has finished the level's tutorials: their stored keys say so before the
   // scene starts, so the tutorial steps never take the bow.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ struct RunSetup {
   // Keys the store starts with, as PreferenceStore::to_json writes them.
   nlohmann::json store = nlohmann::json::object();
   double frame_dt = 1.0 / 60.0;
-  // Draw frames too (for pictures): the presentation systems are installed before the scene.
-  bool draws = false;
+  // Called on the runtime before the scene loads: a picture of the level adds the drawing here
+  // (the solver itself never draws, so it runs without the window's libraries).
+  std::function<void(Runtime&)> before_scene;
 };
 
 enum class Verdict { none, win, loss };

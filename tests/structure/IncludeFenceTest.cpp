@@ -36,27 +36,63 @@ struct Module {
   std::vector<std::string> prefixes;  // "platform/core/", or each game folder's "level/", ...
   std::set<std::string> deps;         // our own modules only
   fs::path lists;
+  // A module built from some files of a folder (SOURCES): their stems, headers included. The
+  // folder's other files belong to its module without a list.
+  std::set<std::string> stems;
+  bool presentation = false;  // links the window's libraries: the headless modules never reach it
 };
 
-// The engine modules from src/platform/*/CMakeLists.txt (qv_module(NAME ... DEPS ...)), and the
-// game as one module over every other folder of src/ but app/, depending on the whole engine.
+// The words of a CMake argument list, with ${VAR} replaced by what set(VAR ...) gave it.
+std::vector<std::string> words(const std::string& args, const std::map<std::string, std::vector<std::string>>& vars) {
+  std::vector<std::string> out;
+  std::istringstream in(args);
+  for (std::string w; in >> w;) {
+    if (w.size() > 3 && w.rfind("${", 0) == 0 && w.back() == '}') {
+      if (auto it = vars.find(w.substr(2, w.size() - 3)); it != vars.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+      continue;
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+// The engine modules from src/platform/*/CMakeLists.txt (qv_module(NAME ... DEPS ... [PRESENTATION]
+// [SOURCES ...] [EXCLUDE ...]), several to a folder), and the game as one module over every
+// other folder of src/ but app/, depending on the whole headless engine.
 std::map<std::string, Module> read_modules(const fs::path& src) {
   std::map<std::string, Module> out;
-  const std::regex call(R"(qv_module\s*\(\s*NAME\s+(\S+)\s+DEPS([^)]*)\))");
+  const std::regex set_call(R"(set\s*\(\s*(\w+)([^)]*)\))");
+  const std::regex call(R"(qv_module\s*\(([^)]*)\))");
   for (const auto& e : fs::directory_iterator(src / "platform")) {
     const fs::path lists = e.path() / "CMakeLists.txt";
     if (!e.is_directory() || !fs::exists(lists)) continue;
-    const std::string text = read_text(lists);
-    std::smatch m;
-    if (!std::regex_search(text, m, call)) continue;
-    Module mod{m[1], e.path(), {"platform/" + e.path().filename().string() + "/"}, {}, lists};
-    std::istringstream deps(m[2].str());
-    for (std::string d; deps >> d;)
-      if (d.rfind("qv_platform_", 0) == 0) mod.deps.insert(d);
-    out[mod.name] = mod;
+    const std::string text = std::regex_replace(read_text(lists), std::regex("#[^\n]*"), "");
+    std::map<std::string, std::vector<std::string>> vars;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), set_call); it != std::sregex_iterator(); ++it)
+      vars[(*it)[1]] = words((*it)[2], vars);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+      Module mod{"", e.path(), {"platform/" + e.path().filename().string() + "/"}, {}, lists};
+      std::string key;
+      for (const std::string& w : words((*it)[1], vars)) {
+        if (w == "NAME" || w == "DEPS" || w == "SOURCES" || w == "EXCLUDE") {
+          key = w;
+        } else if (w == "PRESENTATION") {
+          mod.presentation = true;
+          key.clear();
+        } else if (key == "NAME") {
+          mod.name = w;
+        } else if (key == "DEPS" && w.rfind("qv_platform_", 0) == 0) {
+          mod.deps.insert(w);
+        } else if (key == "SOURCES") {
+          mod.stems.insert(fs::path(w).stem().string());
+        }
+      }
+      if (!mod.name.empty()) out[mod.name] = mod;
+    }
   }
   Module game{"qv_game", src, {}, {}, src / "game" / "CMakeLists.txt"};
-  for (const auto& [name, m] : out) game.deps.insert(name);
+  for (const auto& [name, m] : out)
+    if (!m.presentation) game.deps.insert(name);
   for (const auto& e : fs::directory_iterator(src))
     if (e.is_directory() && e.path().filename() != "platform" && e.path().filename() != "app")
       game.prefixes.push_back(e.path().filename().string() + "/");
@@ -64,7 +100,20 @@ std::map<std::string, Module> read_modules(const fs::path& src) {
   return out;
 }
 
+// Whether a file of the module's folder is the module's own: listed by it, or, for the module
+// without a list, listed by no other module of the folder.
+bool owns(const std::map<std::string, Module>& modules, const Module& m, const std::string& stem) {
+  if (!m.stems.empty()) return m.stems.count(stem) > 0;
+  for (const auto& [name, other] : modules)
+    if (other.dir == m.dir && other.stems.count(stem)) return false;
+  return true;
+}
+
 std::string owner_of(const std::map<std::string, Module>& modules, const std::string& include) {
+  const std::string stem = fs::path(include).stem().string();
+  for (const auto& [name, m] : modules)
+    for (const auto& p : m.prefixes)
+      if (include.rfind(p, 0) == 0 && include.find('/', p.size()) == std::string::npos && owns(modules, m, stem)) return name;
   for (const auto& [name, m] : modules)
     for (const auto& p : m.prefixes)
       if (include.rfind(p, 0) == 0) return name;
@@ -104,6 +153,7 @@ std::vector<std::string> fence_breaches(const fs::path& src) {
       for (const auto& f : fs::recursive_directory_iterator(root)) {
         const std::string ext = f.path().extension().string();
         if (ext != ".h" && ext != ".cpp") continue;
+        if (name != "qv_game" && !owns(modules, m, f.path().stem().string())) continue;
         std::istringstream lines(read_text(f.path()));
         for (std::string line; std::getline(lines, line);) {
           std::smatch inc;
@@ -115,6 +165,8 @@ std::vector<std::string> fence_breaches(const fs::path& src) {
             out.push_back(file + " includes " + header + ": only the program itself includes app/");
           } else if (to == "qv_game" && name != "qv_game") {
             out.push_back(file + " includes " + header + ": the engine includes no game folder");
+          } else if (!to.empty() && !allowed.count(to) && modules.at(to).presentation && !m.presentation) {
+            out.push_back(file + " includes " + header + " of " + to + ": a headless module includes nothing that links the window's libraries");
           } else if (!to.empty() && !allowed.count(to)) {
             out.push_back(file + " includes " + header + ", but " + name + " does not depend on " + to + " (" + m.lists.string() + ")");
           }
@@ -143,11 +195,20 @@ TEST(IncludeFence, ATreeThatBreaksEachFenceIsToldWhereAndWhy) {
   t.write("platform/core/Report.cpp", "#include \"platform/core/Report.h\"\n#include \"platform/render/Label.h\"\n");
   t.write("platform/audio/Speaker.cpp", "#include \"platform/core/Runtime.h\"\n  #  include \"level/GameManager.h\"\n");
   t.write("level/GameManager.cpp", "#include \"platform/audio/Speaker.h\"\n#include \"app/Options.h\"\n#include <nlohmann/json.hpp>\n");
+  // A folder split in two: the pad's files link the window's libraries, the rest is headless.
+  t.write("platform/input/CMakeLists.txt",
+          "# SDL's pad (the part that needs it)\nset(_pad Pad.cpp)\nqv_module(NAME qv_platform_input DEPS qv_platform_core EXCLUDE ${_pad})\n"
+          "qv_module(NAME qv_platform_input_pad DEPS qv_platform_input SDL2::SDL2\n          PRESENTATION SOURCES ${_pad})\n");
+  t.write("platform/input/Pad.cpp", "#include \"platform/input/Pad.h\"\n#include \"platform/input/Mapping.h\"\n");
+  t.write("platform/input/Mapping.cpp", "#include \"platform/input/Mapping.h\"\n#include \"platform/input/Pad.h\"\n");
+  t.write("level/Hero.cpp", "#include \"platform/input/Mapping.h\"\n#include \"platform/input/Pad.h\"\n");
   const std::vector<std::string> want = {
       "level/GameManager.cpp includes app/Options.h: only the program itself includes app/",
+      "level/Hero.cpp includes platform/input/Pad.h of qv_platform_input_pad: a headless module includes nothing that links the window's libraries",
       "platform/audio/Speaker.cpp includes level/GameManager.h: the engine includes no game folder",
       "platform/core/Report.cpp includes platform/render/Label.h, but qv_platform_core does not depend on qv_platform_render (" +
           (t.dir() / "platform/core/CMakeLists.txt").string() + ")",
+      "platform/input/Mapping.cpp includes platform/input/Pad.h of qv_platform_input_pad: a headless module includes nothing that links the window's libraries",
       "qv_platform_render and qv_platform_skeleton depend on each other (" + (t.dir() / "platform/render/CMakeLists.txt").string() + ")",
       "qv_platform_skeleton and qv_platform_render depend on each other (" + (t.dir() / "platform/skeleton/CMakeLists.txt").string() + ")",
   };

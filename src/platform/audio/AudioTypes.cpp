@@ -1,7 +1,6 @@
 #include "platform/audio/AudioTypes.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/MixerBackend.h"
 #include "platform/audio/SilentBackend.h"
 #include "platform/audio/Speaker.h"
 #include "platform/core/Runtime.h"
@@ -10,14 +9,7 @@ namespace qv {
 
 void register_audio_types(TypeRegistry& registry) { registry.add<Speaker>("Speaker"); }
 
-const char* install_audio_system(Runtime& rt, AudioOutput output) {
-  std::unique_ptr<AudioBackend> backend;
-  if (output == AudioOutput::device) {
-    std::string error;
-    DebugLog& log = rt.log();
-    backend = MixerBackend::open([&log](const std::string& line) { log.write(line); }, error);
-    if (!backend) log.write("Audio: no sound device (" + error + "); the game plays silently");
-  }
+const char* install_audio_system(Runtime& rt, std::unique_ptr<AudioBackend> backend) {
   if (!backend) backend = std::make_unique<SilentBackend>();
   auto system = std::make_unique<AudioSystem>(std::move(backend));
   const char* name = system->backend_name();

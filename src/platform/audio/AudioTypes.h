@@ -1,10 +1,14 @@
 #pragma once
 // The audio layer's content types and its system.
 
+#include <memory>
+
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace qv {
 
+class DebugLog;
 class Runtime;
 
 // Speaker.
@@ -15,7 +19,15 @@ enum class AudioOutput {
   device,     // the sound device, or silence when there is none (logged once)
 };
 
-// Adds the AudioSystem. Returns the backend in use ("SDL_mixer" or "silent").
+// Adds the AudioSystem playing on `backend`, or silently when it is null. Returns the backend
+// in use ("SDL_mixer" or "silent").
+const char* install_audio_system(Runtime& rt, std::unique_ptr<AudioBackend> backend);
+
+// The sound device, or null when there is none (logged: the game plays silently). Part of the
+// device library (qv_platform_audio_device), which links the mixer: only the window's program
+// has it.
+std::unique_ptr<AudioBackend> open_sound_device(DebugLog& log);
+// Adds the AudioSystem on that output (the device library too).
 const char* install_audio_system(Runtime& rt, AudioOutput output);
 
 }  // namespace qv

@@ -106,9 +106,8 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     return 3;
   }
 
-  RenderSystem* render = rt.system<RenderSystem>();
-  if (!render) rt.log().write("Window: the runtime has no RenderSystem; the window stays empty");
-  if (render) render->set_target(renderer);
+  RenderSystem* render = &add_drawing(rt);
+  render->set_target(renderer);
   WindowEventFeed* feed = rt.system<WindowEventFeed>();
   if (!feed) {
     auto f = std::make_unique<WindowEventFeed>();

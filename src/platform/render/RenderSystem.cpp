@@ -5,12 +5,12 @@
 #include <iterator>
 
 #include "platform/core/Camera.h"
-#include "platform/core/Clickable.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/LineVisual.h"
 #include "platform/render/PushButton.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/TextCache.h"
@@ -53,6 +53,19 @@ struct RenderSystem::Frame {
     return {s.x, screen.y - s.y};
   }
 };
+
+RenderSystem& add_drawing(Runtime& rt) {
+  if (auto* render = rt.system<RenderSystem>()) return *render;
+  auto made = std::make_unique<RenderSystem>();
+  RenderSystem& ref = *made;
+  rt.add_system(std::move(made));
+  return ref;
+}
+
+void install_render_systems(Runtime& rt) {
+  install_ui_systems(rt);
+  add_drawing(rt);
+}
 
 RenderSystem::RenderSystem() : RenderSystem(Options{}) {}
 RenderSystem::RenderSystem(Options options) : options_(std::move(options)) {}
@@ -152,7 +165,16 @@ void RenderSystem::draw_world(const Runtime& rt, Frame& f) {
   for (const auto* c : rt.components<UiPicture>()) check_in_layer(rt, c->object(), *c);
   for (const auto* c : rt.components<TextLabel>()) check_in_layer(rt, c->object(), *c);
   fed_.clear();
-  for (const auto& feed : feeds_) feed(rt, fed_);
+  size_t systems = 0;
+  rt.for_each_system([&systems](const EngineSystem&) { ++systems; });
+  if (systems != systems_seen_) {
+    systems_seen_ = systems;
+    sources_.clear();
+    rt.for_each_system([this](const EngineSystem& s) {
+      if (auto* source = dynamic_cast<const SpriteSource*>(&s)) sources_.push_back(source);
+    });
+  }
+  for (const SpriteSource* source : sources_) source->feed_sprites(rt, fed_);
   // Fed sprites after the scene's own at the same order, in the order they were fed.
   std::vector<WorldItem> fed;
   for (size_t i = 0; i < fed_.size(); ++i) fed.push_back({fed_[i].sorting_order, WorldKind::fed, nullptr, i});
@@ -389,32 +411,6 @@ void RenderSystem::draw_focus_ring(const ScreenRect& r, float screen_height) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   band(2.0f * t, SDL_Color{43, 35, 64, 230});
   band(t, SDL_Color{255, 214, 64, 255});
-}
-
-void RenderSystem::report_object(const Runtime& rt, const SceneObject& o, nlohmann::json& entry) const {
-  // Where a drawn user-interface element lies: [x, y, width, height] in screen pixels from the
-  // bottom-left corner, as the runner's screen points are, to a hundredth of a pixel.
-  for (const UiItem& item : UiLayout::current(rt)) {
-    if (item.object != &o || item.backdrop) continue;
-    auto hundredths = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
-    entry["screen_rect"] = {hundredths(item.rect.x0), hundredths(item.rect.y0), hundredths(item.rect.width()), hundredths(item.rect.height())};
-    break;
-  }
-  for (const auto& c : o.components()) {
-    if (const auto* button = dynamic_cast<const Clickable*>(c.get()); button && !entry.contains("interactable"))
-      entry["interactable"] = button->interactable();
-    if (const auto* label = dynamic_cast<const TextLabel*>(c.get()); label && !entry.contains("text"))
-      entry["text"] = label->enabled() ? nlohmann::json(label->text) : nlohmann::json(nullptr);
-    if (const auto* picture = dynamic_cast<const UiPicture*>(c.get()); picture && !entry.contains("sprite"))
-      entry["sprite"] = picture->enabled() ? nlohmann::json(picture->sprite.path) : nlohmann::json(nullptr);
-  }
-}
-
-bool add_sprite_feed(Runtime& rt, SpriteFeed feed) {
-  RenderSystem* render = rt.system<RenderSystem>();
-  if (!render) return false;
-  render->add_sprite_feed(std::move(feed));
-  return true;
 }
 
 }  // namespace qv

@@ -50,6 +50,12 @@ struct DrawCall {
   SDL_Color mod{255, 255, 255, 255};
 };
 
+class RenderSystem;
+
+// Adds a RenderSystem (with no target) unless the runtime has one: what the window, the
+// screenshot tool and drawing tests call. Headless runs never carry one.
+RenderSystem& add_drawing(Runtime& rt);
+
 class RenderSystem final : public EngineSystem {
  public:
   struct Options {
@@ -68,12 +74,6 @@ class RenderSystem final : public EngineSystem {
   // Draws one frame of the scene as it is now into the target (cleared first) at the runtime's
   // screen size. Does nothing without a target.
   void render(const Runtime& rt);
-
-  // What the object shows: "text" of its first label, "sprite" of its first picture (null while
-  // switched off, so nothing of it shows), "interactable" of its first button.
-  void report_object(const Runtime& rt, const SceneObject& o, nlohmann::json& entry) const override;
-
-  void add_sprite_feed(SpriteFeed feed) { feeds_.push_back(std::move(feed)); }
 
   const RenderStats& stats() const { return stats_; }
   void set_recording(bool on) { recording_ = on; }
@@ -104,7 +104,9 @@ class RenderSystem final : public EngineSystem {
   bool recording_ = false;
   std::vector<DrawCall> recorded_;
   bool warned_no_camera_ = false;
-  std::vector<SpriteFeed> feeds_;
+  // The systems that feed sprites, found again when the number of systems changes.
+  std::vector<const SpriteSource*> sources_;
+  size_t systems_seen_ = 0;
   std::vector<FedSprite> fed_;
   std::unordered_set<uint64_t> checked_ui_;  // object ids
 };

@@ -8,7 +8,6 @@
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/MotionSystem.h"
 #include "platform/render/PushButton.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiFocus.h"
@@ -32,14 +31,13 @@ void register_render_types(TypeRegistry& registry) {
   registry.add<DevicePrompt>("DevicePrompt");
 }
 
-void install_render_systems(Runtime& rt) {
+void install_ui_systems(Runtime& rt) {
   rt.add_system(std::make_unique<MotionSystem>());
   auto ui = std::make_unique<UiInputSystem>();
   ui->attach(rt);
   rt.add_system(std::move(ui));
   rt.add_system(std::make_unique<UiFocusSystem>());
   rt.add_system(std::make_unique<DisplayMode>());
-  rt.add_system(std::make_unique<RenderSystem>());
 }
 
 }  // namespace qv

@@ -12,8 +12,10 @@ class Runtime;
 void register_render_types(TypeRegistry& registry);
 
 // Adds the systems every runtime wants, headless or windowed: MotionSystem (animation and
-// particles), UiInputSystem (pointer routing, attached as the UI hit test) and a RenderSystem
-// with no target (the window or the screenshot tool gives it one).
+// particles) and UiInputSystem (pointer routing, attached as the UI hit test).
+void install_ui_systems(Runtime& rt);
+// The same and a RenderSystem with no target (the window or the screenshot tool gives it one).
+// Part of the drawing library (qv_platform_draw), which links the window's libraries.
 void install_render_systems(Runtime& rt);
 
 }  // namespace qv

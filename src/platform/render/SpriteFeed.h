@@ -2,7 +2,6 @@
 // How another engine layer hands the drawing pictures it places itself (a skeleton's slots),
 // without knowing the renderer: no SDL here.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,11 +24,14 @@ struct FedSprite {
   int sorting_order = 0;
 };
 
-// Called in the drawing phase to add fed sprites; must not change the scene.
-using SpriteFeed = std::function<void(const Runtime&, std::vector<FedSprite>&)>;
-
-// Hands the feed to the runtime's drawing system for every frame from now on. False, keeping
-// nothing, when the runtime draws nothing (it has no drawing system yet).
-bool add_sprite_feed(Runtime& rt, SpriteFeed feed);
+// An engine system that places pictures of its own (the skeletons' slots). The drawing, when
+// the runtime has one, asks every such system in the drawing phase; a headless run has none
+// and asks nobody, so a source never needs to know whether anything draws.
+class SpriteSource {
+ public:
+  virtual ~SpriteSource() = default;
+  // Appends this frame's pictures; must not change the scene.
+  virtual void feed_sprites(const Runtime& rt, std::vector<FedSprite>& out) const = 0;
+};
 
 }  // namespace qv

@@ -1,7 +1,12 @@
 #include "platform/render/UiInputSystem.h"
 
+#include <cmath>
+
+#include "platform/core/Clickable.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/PushButton.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/UiPicture.h"
 #include "platform/render/UiLayout.h"
 
 namespace qv {
@@ -50,6 +55,22 @@ void UiInputSystem::late_frame(Runtime& rt) {
   if (up && !(down && held)) release(rt, true);
   // A held button that was hidden or switched off meanwhile lets go without a click.
   if (PushButton* b = held_.get(); b && !b->interactable()) release(rt, false);
+}
+
+void UiInputSystem::report_object(const Runtime& rt, const SceneObject& o, nlohmann::json& entry) const {
+  // Where a drawn user-interface element lies: [x, y, width, height] in screen pixels from the
+  // bottom-left corner, as the runner's screen points are, to a hundredth of a pixel.
+  for (const UiItem& item : UiLayout::current(rt)) {
+    if (item.object != &o || item.backdrop) continue;
+    auto hundredths = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+    entry["screen_rect"] = {hundredths(item.rect.x0), hundredths(item.rect.y0), hundredths(item.rect.width()), hundredths(item.rect.height())};
+    break;
+  }
+  if (const auto* button = o.get_component<Clickable>()) entry["interactable"] = button->interactable();
+  if (const auto* label = o.get_component<TextLabel>())
+    entry["text"] = label->enabled() ? nlohmann::json(label->text) : nlohmann::json(nullptr);
+  if (const auto* picture = o.get_component<UiPicture>())
+    entry["sprite"] = picture->enabled() ? nlohmann::json(picture->sprite.path) : nlohmann::json(nullptr);
 }
 
 }  // namespace qv

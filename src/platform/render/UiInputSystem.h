@@ -31,6 +31,11 @@ class UiInputSystem final : public EngineSystem {
   const std::vector<UiItem>& layout(const Runtime& rt) const;
 
   void late_frame(Runtime& rt) override;
+  // What the object shows: "screen_rect" where it is drawn, "text" of its first label,
+  // "sprite" of its first picture (null while switched off, so nothing of it shows),
+  // "interactable" of its first button. Here, not with the drawing, so a run without a window
+  // reports it too.
+  void report_object(const Runtime& rt, const SceneObject& o, nlohmann::json& entry) const override;
   void scene_loaded(Runtime&, const nlohmann::json&) override { held_ = {}; }
 
  private:

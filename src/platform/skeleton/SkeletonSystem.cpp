@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
-#include "platform/render/SpriteFeed.h"
 #include "platform/skeleton/SkeletonActor.h"
 
 namespace qv {
@@ -17,13 +16,12 @@ std::vector<Ref<SkeletonActor>> live_actors(const Runtime& rt) {
 }
 }  // namespace
 
+void SkeletonSystem::feed_sprites(const Runtime& rt, std::vector<FedSprite>& out) const {
+  // Drawing changes nothing, so the feed reads the live list as it stands.
+  for (SkeletonActor* a : rt.components<SkeletonActor>()) a->append_sprites(out);
+}
+
 void SkeletonSystem::late_frame(Runtime& rt) {
-  if (!fed_) {
-    // Drawing changes nothing, so the feed reads the live list as it stands.
-    fed_ = add_sprite_feed(rt, [](const Runtime& r, std::vector<FedSprite>& out) {
-      for (SkeletonActor* a : r.components<SkeletonActor>()) a->append_sprites(out);
-    });
-  }
   // Collected first: a completion handler may create or remove objects.
   for (const auto& a : live_actors(rt))
     if (a && a->is_live()) a->advance(rt.delta_time());

@@ -1,4 +1,4 @@
-#include "solver/SolvePlot.h"
+#include "app/SolvePlot.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -64,7 +64,7 @@ void ring(SDL_Renderer* r, SDL_FPoint c, float radius, float width) {
 bool draw_plot(const RunSetup& base, const ScreenSolve& solve, const std::string& png, std::string& error) {
   RunSetup setup = base;
   setup.screen = solve.screen;
-  setup.draws = true;
+  setup.before_scene = [](Runtime& r) { add_drawing(r); };
   LevelRun run(setup);
   Runtime& rt = run.runtime();
   auto* render = rt.system<RenderSystem>();
