@@ -14,9 +14,8 @@ struct AppRun {
   std::string out;
 };
 
-// `args` are already shell-quoted where needed; stderr is dropped.
-inline AppRun run_app(const std::string& args) {
-  const std::string cmd = std::string("'") + QV_APP_PATH + "' " + args + " 2>/dev/null";
+// Any command line, through the shell; stdout is kept.
+inline AppRun run_shell(const std::string& cmd) {
   AppRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -27,5 +26,8 @@ inline AppRun run_app(const std::string& args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+// `args` are already shell-quoted where needed; stderr is dropped.
+inline AppRun run_app(const std::string& args) { return run_shell(std::string("'") + QV_APP_PATH + "' " + args + " 2>/dev/null"); }
 
 }  // namespace qv::test
