@@ -1,5 +1,6 @@
-// The levels after the first world, on the shipped content: each level's reference solution for a
-// screen group wins it on that group's screen, within its five arrows, with the stars it claims.
+// The levels after the first world, on the shipped content: the build list holds them in rising order,
+// and each level's reference solution for a screen group wins it on that group's screen, within its
+// five arrows, with the stars it claims.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,9 +31,14 @@ std::vector<std::string> levels_from(int from) {
   return out;
 }
 
-TEST(WorldLevels, TheBuildListRunsOnFromLevel11WithoutAGap) {
+// Worlds land one at a time, so a later world may be in the list before the one before it; the
+// map and the Next buttons still need the levels in rising order, each once.
+TEST(WorldLevels, TheBuildListRunsOnFromLevel11InRisingOrder) {
   const auto levels = levels_from(11);
-  for (size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i], "Level" + std::to_string(11 + i));
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(levels.front(), "Level11");
+  for (size_t i = 1; i < levels.size(); ++i)
+    EXPECT_LT(std::atoi(levels[i - 1].c_str() + 5), std::atoi(levels[i].c_str() + 5)) << levels[i - 1] << " before " << levels[i];
 }
 
 TEST(WorldLevels, EverySolutionWinsItsLevelOnItsScreenGroup) {

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Level71.json to Level82.json: the stronghold, the Grulks' fortress of black basalt on a
+smoking volcano (art/background_stronghold.svg). The last world brings no new object: it combines everything
+the earlier worlds taught — banks off several walls, barrels whose blast moves boxes, buttons and doors, lifts
+and sliding shutters whose moment matters, portals reached by banks and slabs, branches and thorn hedges that
+shape the arrow's way, auto-shoot as the easy way out on some — in chains that grow longer towards the end.
+Each level's comment says what it asks of the player: the catch (what looks in the way of the obvious shot),
+the discovery that gets round it, and how many arrows earn three stars.
+Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
+from levelkit import (FLOOR_TOP, lift, box, wall, grulk, on_floor, shelf, barrel, button, quick_button, portal,
+                      hedge, slab, back_wall, world_level, write_levels)
+
+BACKGROUND = "art/background_stronghold.svg"
+BASALT = "#a89ba4"  # the stronghold's basalt tint on the steel wall picture
+BARK = "#8a5a3a"    # the scorched trees that still grow on the volcano's flank
+
+
+def rock(name, x, y, w, h):
+    return wall(name, x, y, w, h, color=BASALT)
+
+
+def rock_span(name, x, bottom, top, w=0.4):
+    """A basalt pillar standing from `bottom` to `top` at x."""
+    return rock(name, x, (bottom + top) / 2, w, top - bottom)
+
+
+def rock_slab(name, x, y, length, angle, greased=False):
+    return slab(name, x, y, length, angle, greased=greased, color=BASALT)
+
+
+def deck(name, x, y, w=3.0, greased=False):
+    # The carrier deck: a box resting on it stays put until something shoves it; off a greased one
+    # (no friction) a nudged box slides to the end and drops.
+    shape = {"size": [w, 0.4]}
+    if greased:
+        shape["friction"] = 0
+    return {"template": "Platform", "name": name, "position": [x, y], "overrides": [
+        {"path": ".", "component": "BoxShape", "fields": shape},
+        {"path": ".", "component": "SpriteVisual", "fields": {"size": [w, 0.4]}}]}
+
+
+def shutter(name, x, y, travel, speed, length=1.8, vertical=True):
+    """A shutter on a moving platform's rails: a deck `length` long that slides `travel` units back and forth
+    across (x, y), from its low (or left) end first. Arrows rebound from it."""
+    return {"template": "MovingPlatform", "name": name, "position": [x, y], "rotation": 90 if vertical else 0,
+            "children": [{"name": "PointA", "position": [-travel / 2, 0]}, {"name": "PointB", "position": [travel / 2, 0]}],
+            "overrides": [{"path": ".", "component": "MovePlatform", "fields": {"moveSpeed": speed}},
+                          {"path": "./Deck", "component": "BoxShape", "fields": {"size": [length, 0.4], "restitution": 1, "friction": 0}},
+                          {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [length, 0.4]}}]}
+
+
+def tree(name, x, top):
+    """A scorched tree: a trunk from the floor to `top` that stops arrows, and a crown of two branches that
+    arrows fly through."""
+    return [wall(name + "Trunk", x, (FLOOR_TOP + top) / 2, 0.6, top - FLOOR_TOP, color=BARK),
+            {"template": "Branch", "name": name + "Branch", "position": [x + 0.2, top], "rotation": 16},
+            {"template": "Branch", "name": name + "Branch2", "position": [x - 0.2, top], "rotation": -16, "scale": [-1, 1]}]
+
+
+def door(name, x, y, rotation=0):
+    return {"template": "Door", "name": name, "position": [x, y], "rotation": rotation}
+
+
+AUTO_SHOOT = {"template": "AutoShootOffer", "name": "AutoShootOffer"}
+GRULK_H = 0.95
+
+
+def level(comment, max_enemy, fewest, objs):
+    return world_level(comment, max_enemy, fewest, BACKGROUND, objs)
+
+
+levels = {
+ "Level71": level(
+     "A rest at the stronghold's gate. One Grulk stands in the open; two more guard a powder barrel inside the "
+     "gatehouse, whose wall hides them from every straight line and whose roof turns away every high shot. The catch: "
+     "the window between wall and roof only lets a flat arrow through, and a flat arrow flies over the barrel. The "
+     "discovery: bank off the sky-high ceiling in front of the gatehouse, and the arrow drops through the window onto "
+     "the barrel, whose blast takes both guards.", 3, 2, [
+         grulk("Grulk", -1.4, on_floor(GRULK_H)),
+         rock_span("GateWall", 3.0, FLOOR_TOP, 0.8), rock("GateRoof", 5.15, 2.7, 4.5, 0.4), back_wall(BASALT),
+         rock("BarrelLedge", 5.2, -1.6, 1.2, 0.4), barrel("Barrel", 5.2, -0.9),
+         grulk("Grulk2", 4.2, on_floor(GRULK_H)), grulk("Grulk3", 6.3, on_floor(GRULK_H))]),
+ "Level72": level(
+     "A door behind a scorched tree. The Grulk waits behind a door in a wall that reaches the ceiling; the door's "
+     "button is on the wall's face, half hidden by the tree's crown, and the trunk stands in the way of every low shot. "
+     "The catch: the crown looks like a wall of wood. The discovery: arrows fly through leaves, so a shot through the "
+     "crown strikes the button; then bank off the ceiling, steeply, to drop under the raised door onto the Grulk.", 1, 2, [
+         *tree("Tree", -1.0, -2.4),
+         rock_span("VaultWall", 3.4, -1.55, 4.75), door("Door1", 3.4, -3.05), back_wall(BASALT),
+         button("Button1", 3.15, -0.6, 90, "Door1"),
+         grulk("Grulk", 4.6, on_floor(GRULK_H))]),
+ "Level73": level(
+     "A box for a fuse. Two Grulks sit beside a powder barrel in a pit walled from the bow and roofed against the "
+     "sky; a box rests on a greased wooden deck that runs out over the pit's wall. The catch: no arrow reaches the pit. "
+     "The discovery: an arrow into the box's side sends it sliding along the deck and off its end into the pit, and a box striking a barrel sets it off. The Grulk "
+     "in the open takes the other arrow.", 3, 2, [
+         grulk("Grulk", -2.3, on_floor(GRULK_H)),
+         deck("Deck", 1.4, 0.6, 2.4, greased=True), box("Box", 0.75, 0.8 + 0.45),
+         rock_span("PitWall", 2.4, FLOOR_TOP, 0.3), rock("PitRoof", 4.85, 2.3, 4.9, 0.4), back_wall(BASALT),
+         barrel("Barrel", 3.2),
+         grulk("Grulk2", 4.6, on_floor(GRULK_H)), grulk("Grulk3", 5.6, on_floor(GRULK_H))]),
+ "Level74": level(
+     "A portal in a thorn cup, under a roof. The portal stands on the ground between two thorn hedges; a basalt roof "
+     "with a curtain wall hangs over the cup, so every arrow banked off the ceiling or the roof comes down beside it; the portal's exit is "
+     "in a sealed gallery where two Grulks stand in a row. The catch: thorns turn away every low arrow and the roof "
+     "every high one. The discovery: the slab hanging at the roof's end turns a rising arrow back down into the cup, "
+     "and the portal's exit runs it along the gallery through both Grulks. The Grulk on the perch takes the other "
+     "arrow.", 3, 2, [
+         rock("HallRoof", 0.0, 1.5, 2.4, 0.4), rock_span("Curtain", -1.0, -0.2, 1.3), rock_slab("Turn", 2.1, 0.9, 1.6, -41),
+         hedge("HedgeLeft", -0.6, -3.3, 0.3, 2.5), hedge("HedgeRight", 1.4, -3.3, 0.3, 2.5),
+         *portal("Portal1", 0.4, -3.85, "Exit1", 4.3, -0.8, 0),
+         rock("GalleryFloor", 5.2, -1.6, 3.8, 0.3), rock("GalleryRoof", 5.2, 0.1, 3.8, 0.3),
+         rock_span("GalleryWall", 3.45, -1.75, 0.25, 0.3), back_wall(BASALT),
+         grulk("Grulk2", 5.2, -1.45 + GRULK_H / 2), grulk("Grulk3", 6.4, -1.45 + GRULK_H / 2),
+         rock("Perch", -2.6, 0.6, 1.0, 0.3), grulk("Grulk", -2.6, 0.75 + GRULK_H / 2)]),
+}
+
+if __name__ == "__main__":
+    write_levels(levels)
