@@ -135,14 +135,24 @@ def object_kinds(doc):
     which objects: the templates it copies (the furniture and heroes aside), thorn hedges and slabs."""
     skip = {"LevelController", "Layout", "Tarvik", "Pemla", "Dogro", "PortalExit"}
     kinds = set()
-    for o in doc["objects"]:
-        if o.get("template") and o["template"] not in skip:
-            kinds.add(o["template"])
-        shape = next((c["fields"] for c in o.get("components", []) if c["type"] == "BoxShape"), {})
-        if shape.get("layer") == 2:
-            kinds.add("Hedge")
-        elif o.get("rotation") and shape:
-            kinds.add("Slab")
+
+    def visit(objects):
+        for o in objects:
+            if o.get("template") and o["template"] not in skip:
+                kinds.add(o["template"])
+            types = [c["type"] for c in o.get("components", [])]
+            # A deck() is a moving platform built in place rather than copied from the template.
+            if "MovePlatform" in types and not o.get("template"):
+                kinds.add("MovingPlatform")
+            shape = next((c["fields"] for c in o.get("components", []) if c["type"] == "BoxShape"), {})
+            if shape.get("layer") == 2:
+                kinds.add("Hedge")
+            elif o.get("rotation") and shape:
+                kinds.add("Slab")
+            # Riders stand inside their deck.
+            visit(o.get("children", []))
+
+    visit(doc["objects"])
     return sorted(kinds)
 
 
@@ -235,3 +245,31 @@ def world_scene(number, comment, max_enemy, stars, objs, sprite):
     return {"settings": {"comment": comment, "physics_step": 0.01},
             "objects": [controller(max_enemy, *stars), {"include": "LevelFurniture"}, backdrop(sprite)]
             + frame_walls() + heroes() + objs + [world_layout(number)]}
+
+
+def tree(name, x, top, boughs=(), wood="#b07a4a"):
+    """A tree standing on the floor at x: a solid trunk up to `top` (arrows rebound from it like a wall)
+    and leafy branches, which arrows and boxes pass through, shaking off leaves. Each bough is
+    (side, y, rotation, stub): a branch out to the right (side 1) or left (side -1) of the trunk at
+    height y, turned `rotation` degrees; with a stub length, a short solid limb under its base that
+    holds what stands on it (a Grulk, a barrel) among the leaves."""
+    objs = [wall(name + "Trunk", x, (FLOOR_TOP + top) / 2, 0.5, top - FLOOR_TOP, color=wood, order=1)]
+    for i, (side, y, rotation, stub) in enumerate(boughs):
+        b = {"template": "Branch", "name": f"{name}Branch{i + 1}", "position": [x + 0.15 * side, y], "rotation": rotation * side}
+        if side < 0:
+            b["scale"] = [-1, 1]
+        objs.append(b)
+        if stub:
+            objs.append(shelf(f"{name}Stub{i + 1}", x + side * (0.25 + stub / 2), y - 0.2, stub, 0.3))
+    return objs
+
+
+if __name__ == "__main__":
+    # Which levels of the build list use which object kinds, over every world at once.
+    with open(os.path.join(CONTENT, "build.json")) as f:
+        names = [n for n in json.load(f)["scenes"] if n.startswith("Level")]
+    scenes = {}
+    for n in names:
+        with open(os.path.join(CONTENT, "scenes", n + ".json")) as f:
+            scenes[n] = json.load(f)
+    print_kinds(scenes)

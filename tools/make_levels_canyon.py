@@ -9,7 +9,7 @@ shot) and its discovery (what gets round it). Same frame as the other generators
 backdrop. Run it again after changing a layout, then prove the levels again (quivorn solve)."""
 import json
 import os
-from levelkit import (CONTENT, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, box,
+from levelkit import (CONTENT, print_kinds, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, box,
                       lift, button, portal, hedge, slab, boardwalk, deck, rider, quick_button, world_scene)
 
 BACKDROP = "art/background_canyon.svg"
@@ -120,3 +120,4 @@ if __name__ == "__main__":
     for name, doc in levels.items():
         with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
             f.write(json.dumps(doc, indent=1) + "\n")
+    print_kinds(levels)

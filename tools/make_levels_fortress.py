@@ -8,7 +8,7 @@ and its discovery. Same frame as the other generators, with the fortress's own b
 changing a layout, then prove the levels again (quivorn solve)."""
 import json
 import os
-from levelkit import (CONTENT, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, box,
+from levelkit import (CONTENT, print_kinds, tree, wall, frame_walls, grulk, controller, heroes, on_floor, shelf, barrel, box,
                       button, portal, hedge, slab, deck, rider, boardwalk, quick_button, world_scene)
 
 BACKDROP = "art/background_fortress.svg"
@@ -70,13 +70,15 @@ levels = {
             wall("GalleryWall", 3.0, 2.85, 0.3, 1.4), wall("GalleryBack", 7.25, 2.85, 0.3, 1.4),
             grulk("Grulk", 4.6, 2.2 + 0.475), grulk("Grulk2", 6.1, 2.2 + 0.475)]),
     "Level25": level(25,
-        "The powder vault. Three Grulks guard the powder store, sealed from floor to ceiling; a portal on a high perch sends "
-        "arrows in. Catch: the portal's exit points over the Grulks' heads at the bare floor. Discovery: the arrow rebounds off "
-        "the floor into a barrel, and the blast sets off the other, which reaches the whole store. One arrow wins; three stars "
-        "for up to two (the rest after the hidden portal).",
+        "The powder vault. Three Grulks guard the powder store, sealed from floor to ceiling; a portal stands on a limb of the "
+        "courtyard's tree, in its leaves, and sends arrows in. Catch: the leaves look to hide the portal, and its exit points "
+        "over the Grulks' heads at the bare floor. Discovery: leaves stop no arrow; the arrow rebounds off the floor into a "
+        "barrel, and the blast sets off the other, which reaches the whole store. One arrow wins; three stars for up to two "
+        "(the rest after the hidden portal).",
         3, (1, 2, 3), [
             wall("StoreWall", 2.6, 0.1, 0.4, 9.3), wall("StoreBack", 7.2, 0.1, 0.4, 9.3),
-            shelf("Perch", -1.2, 1.4, 1.2), *portal("Portal1", -1.2, 2.4, "Exit1", 3.2, 3.6, -75),
+            *tree("Tree", -0.3, 1.5, [(-1, 1.6, 14, 1.4), (1, 1.5, 22, 0), (-1, 2.4, 30, 0)]),
+            *portal("Portal1", -1.2, 2.4, "Exit1", 3.2, 3.6, -75),
             barrel("Barrel", 4.0), barrel("Barrel2", 5.8, on_floor(1.0)),
             grulk("Grulk", 3.2, on_floor(0.95)), grulk("Grulk2", 4.9, on_floor(0.95)), grulk("Grulk3", 6.6, on_floor(0.95))]),
     "Level26": level(26,
@@ -147,3 +149,4 @@ if __name__ == "__main__":
     for name, doc in levels.items():
         with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
             f.write(json.dumps(doc, indent=1) + "\n")
+    print_kinds(levels)

@@ -7,7 +7,7 @@ Each level's comment says what it asks of the player: the catch (what looks in t
 and the discovery that gets round it, and how many arrows earn three stars.
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
 from levelkit import (FLOOR_TOP, lift, box, wall, grulk, on_floor, shelf, barrel, button, portal,
-                      hedge, back_wall, world_level, write_levels)
+                      hedge, tree, back_wall, world_level, write_levels)
 
 BACKGROUND = "art/background_keep.svg"
 SLATE = "#cfd2ee"  # the keep's slate tint on the steel wall picture
@@ -64,8 +64,9 @@ levels = {
      barrel("Barrel", 3.9),
      grulk("Grulk2", 6.2, on_floor(0.95)), shelf("Shelf", 6.2, -1.8, 1.2), grulk("Grulk3", 6.2, -1.125)]),
  "Level45": level(
-     "A rest with the shutter laid flat. A Grulk sits in a low pit whose lid slides to and fro across its mouth, leaving a gap that moves. The catch: an arrow that meets the lid rebounds. The discovery: bank off the ceiling and time the dive to the open side. The Grulk in the open takes the other arrow.", 2, 2, [
-     grulk("Grulk", -1.5, on_floor(0.95)),
+     "A rest with the shutter laid flat. A Grulk sits in a low pit whose lid slides to and fro across its mouth, leaving a gap that moves; another perches on a limb in a tree's crown. The catch: an arrow that meets the lid rebounds, and the leaves look to hide the perch. The discovery: bank off the ceiling and time the dive to the open side; leaves stop no arrow, so the Grulk in the tree takes a straight one.", 2, 2, [
+     *tree("Tree", -2.0, -1.0, [(1, -1.1, 15, 1.0), (-1, -0.9, 25, 0)], wood="#a8784e"),
+     grulk("Grulk", -1.25, -1.3 + 0.15 + 0.475),
      stone("PitLeft", 2.5, -3.925, 0.4, 1.25), stone("PitRight", 6.0, -3.925, 0.4, 1.25),
      shutter("Lid", 4.25, -3.1, 2.6, 0.8, length=1.6, vertical=False),
      grulk("Grulk2", 4.25, on_floor(0.95))]),
@@ -108,7 +109,8 @@ levels = {
      {"template": "Door", "name": "Door2", "position": [2.6, -3.05]},
      shelf("Step", 5.5, -3.4, 1.0, 0.3), grulk("Grulk", 5.5, -2.775)]),
  "Level50": level(
-     "The keep's hardest: the shutter, the portal, a door and a barrel, in order. Two Grulks and a barrel on a shelf are sealed in a vault; the vault's door button is in its top room, where the portal's exit points; the portal hides behind a sliding shutter; a third Grulk crouches behind a thorn hedge, out of the blast's reach. The discovery: loose as the shutter clears the portal, so its exit strikes the button; shoot through the open door at the barrel, whose blast takes both Grulks; bank off the ceiling over the hedge for the last.", 3, 3, [
+     "The keep's hardest: the shutter, the portal, a door and a barrel, in order. Two Grulks and a barrel on a shelf are sealed in a vault; the vault's door button is in its top room, where the portal's exit points; the portal hides behind a sliding shutter; a third Grulk crouches behind a thorn hedge, out of the blast's reach. The discovery: loose as the shutter clears the portal, so its exit strikes the button; shoot through the open door at the barrel, whose blast takes both Grulks; bank off the ceiling over the hedge for the last, or take the auto-shoot offer (top left), whose homing missile flies through the thorns: the easy way out of the keep's hardest.", 3, 3, [
+     {"template": "AutoShootOffer", "name": "AutoShootOffer"},
      shutter("Shutter", -0.9, 2.0, 3.8, 0.8, length=1.0),
      *portal("PortalA", 0.2, 2.0, "ExitA", 3.2, 2.0, 0),
      stone("VaultWall", 2.6, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [2.6, -3.05]}, back_wall(SLATE),

@@ -7,7 +7,7 @@ Each level's comment says what it asks of the player: the catch (what looks in t
 shot) and the discovery that gets round it, and how many arrows earn three stars.
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
 from levelkit import (wall, grulk, on_floor, shelf, barrel, box,
-                      button, hedge, slab, back_wall, world_level, write_levels)
+                      button, hedge, slab, tree, back_wall, world_level, write_levels)
 
 BACKGROUND = "art/background_quarry.svg"
 STONE = "#ecd2b2"  # the quarry's sandstone tint on the steel wall picture
@@ -27,12 +27,15 @@ def level(comment, max_enemy, fewest, objs):
 
 levels = {
  "Level31": level(
-     "A rest, and the quarry's first slab. One Grulk stands in the open; the other is in a room whose wall hides it from "
-     "every straight line and whose roof turns away every bank off the ceiling. The catch: the way in is the slot under the "
-     "roof, which a flat shot passes straight through. The discovery: the slab hanging in the room's far corner turns an "
-     "arrow through the slot down onto the Grulk.",
+     "A rest, and the quarry's first slab. One Grulk stands behind a tree's trunk, out of every straight line, under a "
+     "crate the tree holds on a limb among its leaves; the other is in a room whose wall hides it from every straight "
+     "line and whose roof turns away every bank off the ceiling. The catch: the trunk, and the room's way in is the slot "
+     "under the roof, which a flat shot passes straight through. The discovery: leaves stop no arrow, and one into the "
+     "crate tips it off the limb onto the first Grulk; the slab hanging in the room's far corner turns an arrow through "
+     "the slot down onto the other.",
      2, 2, [
-         grulk("Grulk", 0.5, on_floor(0.95)),
+         *tree("Tree", 0.8, -2.3, [(1, -2.25, 16, 0.6), (-1, -2.1, 24, 0)]),
+         box("Crate", 1.5, -1.85, density=4), grulk("Grulk", 2.15, on_floor(0.95)),
          rock("RoomWall", 3.6, -2.275, 0.5, 4.55), rock("RoomRoof", 5.5, 2.6, 4.3, 0.4), back_wall(STONE),
          stone_slab("Slope", 6.1, 1.7, 1.8, -32), grulk("Grulk2", 5.9, on_floor(0.95))]),
  "Level32": level(
@@ -120,14 +123,15 @@ levels = {
          rock("Fence", 4.2, -2.6, 0.5, 3.9), rock("Roof", 5.9, 1.6, 3.4, 0.4), back_wall(STONE),
          grulk("Grulk2", 5.4, on_floor(0.95))]),
  "Level39": level(
-     "A rest, and a one-shot trick meant as one: three Grulks stand on perches stepping up in a line, and a slab lies "
-     "on the ground before the first. Shot one at a time they take three arrows. The discovery: a flat arrow along the "
-     "ground strikes the slab and climbs the line through all three.",
+     "A rest, and a one-shot trick meant as one: three Grulks stand on the limbs of three trees that step up in a line, "
+     "and a slab lies on the ground before the first. Shot one at a time they take three arrows. The discovery: a flat "
+     "arrow along the ground strikes the slab and climbs the line through all three, and through the leaves, which stop "
+     "nothing; the trunks stand clear of the line, under the limbs.",
      3, 1, [
          stone_slab("Kicker", 1.3, -3.2, 1.2, 30),
-         shelf("Perch", 2.75, -2.1, 0.6), grulk("Grulk", 2.45, -1.45),
-         shelf("Perch2", 3.55, -0.7, 0.6), grulk("Grulk2", 3.25, -0.05),
-         shelf("Perch3", 4.35, 0.7, 0.6), grulk("Grulk3", 4.05, 1.35)]),
+         *tree("Tree", 3.3, -1.85, [(-1, -1.85, 18, 0.6)]), grulk("Grulk", 2.45, -1.45),
+         *tree("Tree2", 4.1, -0.45, [(-1, -0.45, 18, 0.6)]), grulk("Grulk2", 3.25, -0.05),
+         *tree("Tree3", 4.9, 0.95, [(-1, 0.95, 18, 0.6), (1, 1.05, 26, 0)]), grulk("Grulk3", 4.05, 1.35)]),
  "Level40": level(
      "The quarry's hardest: three steps in order. Two Grulks and a powder barrel are shut in a vault behind a wall "
      "from floor to ceiling; its door's button is at the end of a high stone tube, which every line from the bow and "
