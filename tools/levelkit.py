@@ -264,6 +264,35 @@ def tree(name, x, top, boughs=(), wood="#b07a4a"):
     return objs
 
 
+def shutter(name, x, y, travel, speed, length=1.8, vertical=True):
+    """A shutter on a moving platform's rails: a deck `length` long that slides `travel` units back and
+    forth across (x, y), from its low end first. Arrows rebound from it."""
+    return {"template": "MovingPlatform", "name": name, "position": [x, y], "rotation": 90 if vertical else 0,
+            "children": [{"name": "PointA", "position": [-travel / 2, 0]}, {"name": "PointB", "position": [travel / 2, 0]}],
+            "overrides": [{"path": ".", "component": "MovePlatform", "fields": {"moveSpeed": speed}},
+                          {"path": "./Deck", "component": "BoxShape", "fields": {"size": [length, 0.4], "restitution": 1, "friction": 0}},
+                          {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [length, 0.4]}}]}
+
+
+def cart(name, x, y, x0, x1, speed, riders=(), width=1.6, start_right=True):
+    """An ore cart: a carrier deck (a Platform copy) that a rail's mover runs to and fro between x0 and
+    x1 at height y, starting at x and heading for x1 first (x0 when not `start_right`). `riders`
+    (Grulks, barrels) stand in the cart's own frame and ride along as its children. Two objects: the
+    cart, and its rail (which holds the mover and the two ends)."""
+    return [{"template": "Platform", "name": name, "position": [x, y], "children": list(riders), "overrides": [
+                {"path": ".", "component": "BoxShape", "fields": {"size": [width, 0.4]}},
+                {"path": ".", "component": "SpriteVisual", "fields": {"sprite": "art/lift.svg", "size": [width, 0.4]}}]},
+            {"name": name + "Rail", "position": [0, y], "components": [
+                {"type": "MovePlatform", "fields": {"platform": "/" + name, "moveSpeed": speed, "points": ["./End0", "./End1"],
+                                                    "pointSelection": 1 if start_right else 0}}],
+             "children": [{"name": "End0", "position": [x0, 0]}, {"name": "End1", "position": [x1, 0]}]}]
+
+
+def cart_rider(name, dx, template="Grulk"):
+    """A Grulk (or a barrel) standing in an ore cart, `dx` from its middle."""
+    return {"template": template, "name": name, "position": [dx, 0.2 + (0.475 if template == "Grulk" else 0.5)]}
+
+
 if __name__ == "__main__":
     # Which levels of the build list use which object kinds, over every world at once.
     with open(os.path.join(CONTENT, "build.json")) as f:

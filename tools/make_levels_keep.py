@@ -7,7 +7,7 @@ Each level's comment says what it asks of the player: the catch (what looks in t
 and the discovery that gets round it, and how many arrows earn three stars.
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
 from levelkit import (FLOOR_TOP, lift, box, wall, grulk, on_floor, shelf, barrel, button, portal,
-                      hedge, tree, back_wall, world_level, write_levels)
+                      hedge, tree, back_wall, shutter, world_level, write_levels)
 
 BACKGROUND = "art/background_keep.svg"
 SLATE = "#cfd2ee"  # the keep's slate tint on the steel wall picture
@@ -15,16 +15,6 @@ SLATE = "#cfd2ee"  # the keep's slate tint on the steel wall picture
 
 def stone(name, x, y, w, h):
     return wall(name, x, y, w, h, color=SLATE)
-
-
-def shutter(name, x, y, travel, speed, length=1.8, vertical=True):
-    """A shutter on a moving platform's rails: a deck `length` long that slides `travel` units back and
-    forth across (x, y), from its low end first. Arrows rebound from it."""
-    return {"template": "MovingPlatform", "name": name, "position": [x, y], "rotation": 90 if vertical else 0,
-            "children": [{"name": "PointA", "position": [-travel / 2, 0]}, {"name": "PointB", "position": [travel / 2, 0]}],
-            "overrides": [{"path": ".", "component": "MovePlatform", "fields": {"moveSpeed": speed}},
-                          {"path": "./Deck", "component": "BoxShape", "fields": {"size": [length, 0.4], "restitution": 1, "friction": 0}},
-                          {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [length, 0.4]}}]}
 
 
 def level(comment, max_enemy, fewest, objs):
