@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the backdrops of the worlds after the first: content/art/background_canyon.svg (levels 11 to 20,
-a red-rock canyon at sunset) and content/art/background_fortress.svg (levels 21 to 30, the courtyard of an old
-fortress at dusk). Drawn as the first world's background is: 2000 by 1125, pale far layers with soft outlines,
+a red-rock canyon at sunset), content/art/background_fortress.svg (levels 21 to 30, the courtyard of an old
+fortress at dusk) and content/art/background_mine.svg (levels 61 to 70, a timbered gallery deep in a mine, lit by
+lamps). Drawn as the first world's background is: 2000 by 1125, pale far layers with soft outlines,
 nearer layers stronger, light from the top left, so the puzzle's dark-outlined pieces stand out in front."""
 import os
 import random
@@ -118,7 +119,62 @@ def fortress():
     return svg(defs, body)
 
 
+def lamp(x, y):
+    # A hanging miner's lamp with its pool of warm light.
+    return [f'<circle cx="{x}" cy="{y + 40}" r="150" fill="url(#lamp)"/>',
+            f'<path d="M{x},{y - 60} V{y}" stroke="#3a2a1c" stroke-width="4"/>',
+            f'<path d="M{x - 16},{y} H{x + 16} L{x + 12},{y + 34} Q{x},{y + 44} {x - 12},{y + 34} Z" fill="#ffd978" stroke="#3a2a1c" stroke-width="5" stroke-linejoin="round"/>',
+            f'<path d="M{x - 20},{y} H{x + 20}" stroke="#3a2a1c" stroke-width="7" stroke-linecap="round"/>',
+            f'<circle cx="{x - 5}" cy="{y + 14}" r="5" fill="#fff6d8"/>']
+
+
+def timber_set(x, top, base, span, fill, stroke, light):
+    # Two props and a cap beam: the frame that holds a gallery's roof up.
+    out = []
+    for px in (x, x + span):
+        out.append(f'<rect x="{px - 18}" y="{top}" width="36" height="{base - top}" rx="6" fill="{fill}" stroke="{stroke}" stroke-width="5"/>')
+        out.append(f'<path d="M{px - 8},{top + 16} V{base - 12}" stroke="{light}" stroke-width="5" stroke-linecap="round" opacity="0.7"/>')
+    out.append(f'<rect x="{x - 40}" y="{top - 30}" width="{span + 80}" height="40" rx="8" fill="{fill}" stroke="{stroke}" stroke-width="5"/>')
+    out.append(f'<path d="M{x - 26},{top - 19} H{x + span + 10}" stroke="{light}" stroke-width="5" stroke-linecap="round" opacity="0.7"/>')
+    return out
+
+
+def mine():
+    rnd = random.Random(61)
+    defs = [gradient("sky", "#5d4a3e", "#8a7160"), gradient("far", "#74604f", "#836d5b"),
+            gradient("near", "#4d3d31", "#5b493b"), glow("lamp", "#fff1c4", "#ffcf73", 0.35)]
+    body = ['<rect x="0" y="0" width="2000" height="1125" fill="url(#sky)"/>']
+    # The far rock face, cracked, with ore seams running through it.
+    body.append(ridge([(0, 260), (240, 300), (520, 250), (800, 320), (1100, 270), (1400, 330), (1700, 280), (2060, 310)], "url(#far)", "#5a4638"))
+    for y0, color in ((420, "#d9a441"), (610, "#6fb6c9"), (760, "#c9783f")):
+        pts = " ".join(f"L{x},{y0 + rnd.randint(-30, 30)}" for x in range(0, 2100, 150))
+        body.append(f'<path d="M-20,{y0} {pts}" fill="none" stroke="{color}" stroke-width="9" stroke-linecap="round" stroke-linejoin="round" opacity="0.55"/>')
+        for _ in range(9):
+            cx, cy = rnd.randint(40, 1960), y0 + rnd.randint(-35, 35)
+            body.append(f'<polygon points="{cx},{cy - 14} {cx + 12},{cy} {cx},{cy + 14} {cx - 12},{cy}" fill="{color}" stroke="#3a2a1c" stroke-width="3" opacity="0.85"/>')
+    for _ in range(12):
+        x, y = rnd.randint(0, 2000), rnd.randint(300, 900)
+        body.append(f'<path d="M{x},{y} l{rnd.randint(20, 50)},{rnd.randint(20, 60)} l{rnd.randint(-30, 10)},{rnd.randint(30, 60)}" fill="none" stroke="#5a4638" stroke-width="4" stroke-linecap="round" opacity="0.7"/>')
+    # The gallery's timber sets, far and pale, and the lamps hung from their caps.
+    for x in (120, 620, 1120, 1620):
+        body += timber_set(x, 300, 900, 300, "#9a7350", "#5a3f28", "#c9a07a")
+    for x in (270, 770, 1270, 1770):
+        body += lamp(x, 330)
+    # The floor of the gallery: ballast, sleepers and two rails running its length.
+    body.append(ridge([(0, 900), (500, 890), (1000, 905), (1500, 888), (2060, 900)], "url(#near)", "#2e241c", 5))
+    for x in range(-20, 2040, 90):
+        body.append(f'<rect x="{x}" y="935" width="60" height="22" rx="4" fill="#7a5a3c" stroke="#2e241c" stroke-width="4"/>')
+    for y in (935, 957):
+        body.append(f'<path d="M-20,{y} H2040" stroke="#b9b2a8" stroke-width="7"/>')
+        body.append(f'<path d="M-20,{y - 3} H2040" stroke="#e8e4dc" stroke-width="2" opacity="0.8"/>')
+    for _ in range(16):
+        x, y = rnd.randint(40, 1960), rnd.randint(990, 1110)
+        body.append(f'<ellipse cx="{x}" cy="{y}" rx="{rnd.randint(18, 40)}" ry="{rnd.randint(6, 12)}" fill="#3e3128" opacity="0.7"/>')
+    return svg(defs, body)
+
+
 if __name__ == "__main__":
-    for name, text in (("background_canyon.svg", canyon()), ("background_fortress.svg", fortress())):
+    for name, text in (("background_canyon.svg", canyon()), ("background_fortress.svg", fortress()),
+                       ("background_mine.svg", mine())):
         with open(os.path.join(ART, name), "w") as f:
             f.write(text)
