@@ -49,10 +49,10 @@ def shutter(name, x, y, travel, speed, length=1.8, vertical=True):
                           {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [length, 0.4]}}]}
 
 
-def tree(name, x, top):
-    """A scorched tree: a trunk from the floor to `top` that stops arrows, and a crown of two branches that
-    arrows fly through."""
-    return [wall(name + "Trunk", x, (FLOOR_TOP + top) / 2, 0.6, top - FLOOR_TOP, color=BARK),
+def tree(name, x, top, base=FLOOR_TOP):
+    """A scorched tree: a trunk from `base` (the floor) to `top` that stops arrows, and a crown of two branches
+    that arrows fly through."""
+    return [wall(name + "Trunk", x, (base + top) / 2, 0.6, top - base, color=BARK),
             {"template": "Branch", "name": name + "Branch", "position": [x + 0.2, top], "rotation": 16},
             {"template": "Branch", "name": name + "Branch2", "position": [x - 0.2, top], "rotation": -16, "scale": [-1, 1]}]
 
@@ -113,6 +113,84 @@ levels = {
          rock_span("GalleryWall", 3.45, -1.75, 0.25, 0.3), back_wall(BASALT),
          grulk("Grulk2", 5.2, -1.45 + GRULK_H / 2), grulk("Grulk3", 6.4, -1.45 + GRULK_H / 2),
          rock("Perch", -2.6, 0.6, 1.0, 0.3), grulk("Grulk", -2.6, 0.75 + GRULK_H / 2)]),
+ "Level75": level(
+     "A rest with a moving shutter. Two Grulks guard a powder barrel in a hall whose wall has one window, and a basalt "
+     "shutter slides up and down in front of the window on its rails. The catch: an arrow loosed while the shutter is "
+     "across the window rebounds. The discovery: watch the shutter and loose as it clears the window; the arrow climbs "
+     "through onto the barrel on its ledge, whose blast takes both guards. The Grulk on the perch takes the other "
+     "arrow.", 3, 2, [
+         rock("Perch", -2.5, 0.9, 1.0, 0.3), grulk("Grulk", -2.5, 1.05 + GRULK_H / 2),
+         rock_span("HallWall", 3.0, FLOOR_TOP, -2.0), rock_span("HallWallTop", 3.0, -0.2, 4.75), back_wall(BASALT),
+         shutter("Shutter", 2.55, -1.1, 3.2, 1.0),
+         rock("BarrelLedge", 5.2, -1.05, 1.0, 0.3), barrel("Barrel", 5.2, -0.4),
+         grulk("Grulk2", 4.5, on_floor(GRULK_H)), grulk("Grulk3", 6.0, on_floor(GRULK_H))]),
+ "Level76": level(
+     "Thorns under a tree; auto-shoot is the easy way out. A Grulk is shut in a thorn cage whose roof has a gap at its "
+     "left end, right under a scorched tree's crown, and the trunk stands in the way of every low shot. The catch: "
+     "thorns turn away arrows, and the crown looks to close the gap. The discovery: arrows fly through leaves, so an "
+     "arrow banked off the ceiling drops through the crown and the gap onto the Grulk. Or take the auto-shoot offer, "
+     "and the homing missile flies through the thorns. The Grulk in the open takes the other arrow.", 2, 2, [
+         AUTO_SHOOT,
+         grulk("Grulk", -1.6, on_floor(GRULK_H)),
+         *tree("Tree", 2.2, -0.9),
+         hedge("CageLeft", 3.4, -2.725, 0.3, 3.65), hedge("CageRoof", 5.6, -0.9, 2.6, 0.3), hedge("CageRight", 6.9, -2.725, 0.3, 3.65),
+         back_wall(BASALT),
+         grulk("Grulk2", 5.8, on_floor(GRULK_H))]),
+ "Level77": level(
+     "A barrel that moves a box onto a button. A Grulk stands in a vault behind a raised door; the door's button lies "
+     "at the bottom of a narrow well between a fence and the vault, under the end of a greased rail where a box stands "
+     "in a roofed cubby; a powder barrel behind a thorn hedge stands at the rail's other end, too far from the vault "
+     "to harm the Grulk. The catch: no arrow reaches the button or the box, and the thorns turn away every straight "
+     "shot at the barrel. The discovery: bank off the ceiling over the thorns onto the barrel: its blast shoves the box "
+     "along the rail and off its end onto the button, the door lifts, and a rising arrow over the fence flies through "
+     "the doorway.", 1, 2, [
+         rock("BarrelLedge", 0.9, 1.5, 1.0, 0.3), barrel("Barrel", 0.9, 2.15), hedge("Thorns", 0.25, 2.0, 0.3, 1.4),
+         shelf("Rail", 2.65, 1.5, 2.4, friction=0), box("Box", 3.45, 1.65 + 0.45), rock("CubbyRoof", 2.8, 2.85, 1.9, 0.3),
+         rock_span("Fence", 3.6, FLOOR_TOP, -1.5, 0.3), button("Button1", 4.5, -4.35, 0, "Door1"),
+         rock_span("VaultWall", 5.45, FLOOR_TOP, -1.2), door("Door1", 5.45, 0.3), rock_span("VaultWallTop", 5.45, 1.8, 4.75),
+         back_wall(BASALT),
+         rock("Step", 6.55, -0.95, 1.1, 0.3), grulk("Grulk", 6.55, -0.8 + GRULK_H / 2)]),
+ "Level78": level(
+     "A hoist and a gate timed together. A Grulk stands on a greased ledge high in a hall that no arrow reaches; a hoist "
+     "in the shaft beside it carries a crate up and down, past a window shut by a gate. The catch: the gate, and then "
+     "the crate's moment. The discovery: strike the gate's button low on the shaft wall; then, as the hoist brings the "
+     "crate level with the ledge, send an arrow through the open window to shove the crate along the ledge into the "
+     "Grulk.", 1, 2, [
+         rock_span("ShaftWall", 0.9, FLOOR_TOP, 0.2), door("Gate", 0.9, 1.7), rock_span("Lintel", 0.9, 3.2, 4.75),
+         quick_button("Button1", 0.6, -2.0, 90, "Gate"),
+         rock("Roof", 4.0, 2.9, 6.6, 0.4),
+         lift("Hoist", 1.7, FLOOR_TOP + 0.15, 1.3, 0.9), box("Crate", 1.7, FLOOR_TOP + 0.3 + 0.45, density=2),
+         shelf("Ledge", 4.9, 1.25, 4.4, friction=0), back_wall(BASALT),
+         grulk("Grulk", 5.8, 1.45 + GRULK_H / 2)]),
+ "Level79": level(
+     "A periscope into a portal. Three Grulks stand in a row in a sealed vault; the portal that leads into it waits at "
+     "the far end of a stone tube high on the right, open only at its left end, where a slab leans over the opening; "
+     "a second slab leans on the ground below. The catch: every line from the bow into the tube meets its floor or "
+     "its roof first, and nothing reaches the vault. The discovery: a flat shot along the ground climbs the two slabs, "
+     "runs along the tube into the portal, and the exit sends it along the vault's floor through all three. The Grulk "
+     "on the perch takes the other arrow.", 4, 2, [
+         rock("Perch", -2.0, 0.8, 1.0, 0.3), grulk("Grulk", -2.0, 0.95 + GRULK_H / 2),
+         rock_slab("LowSlab", 1.0, -3.0, 1.4, 45), rock_slab("HighSlab", 1.0, 2.35, 1.3, 45),
+         rock("Tube", 4.45, 1.6, 5.3, 0.4), rock("TubeRoof", 3.65, 3.65, 6.9, 0.4), back_wall(BASALT),
+         *portal("Portal1", 6.4, 2.6, "Exit1", 3.4, -3.95, 0),
+         rock_span("VaultWall", 2.9, FLOOR_TOP, 1.4),
+         grulk("Grulk2", 4.6, on_floor(GRULK_H)), grulk("Grulk3", 5.5, on_floor(GRULK_H)), grulk("Grulk4", 6.4, on_floor(GRULK_H))]),
+ "Level80": level(
+     "A gate, a crown, a portal and thorns; auto-shoot is the easy way out. A Grulk is shut in a thorn cage high on the "
+     "right; the portal whose exit is inside the cage stands in an alcove behind a gate; the gate's button is on a "
+     "pillar behind the crown of a tree that grows on the alcove's roof. The catch: the gate, the trunk in front of "
+     "the button, and thorns round the Grulk. The discovery: shoot through the crown over the trunk onto the button, "
+     "then send a low arrow through the Grulk in the open and the open gate into the portal, whose exit runs it "
+     "through the caged Grulk. Or take the auto-shoot offer for the caged one.", 2, 2, [
+         AUTO_SHOOT,
+         grulk("Grulk", -1.5, on_floor(GRULK_H)),
+         door("Gate", 1.3, -3.05), *portal("Portal1", 2.4, -3.85, "Exit1", 4.7, 1.2, 0),
+         rock("AlcoveRoof", 2.45, -1.4, 2.7, 0.3), rock_span("AlcoveWall", 3.6, FLOOR_TOP, -1.25),
+         *tree("Tree", 1.9, 0.0, base=-1.25),
+         rock_span("Pillar", 3.6, -1.25, 3.0), button("Button1", 3.35, 1.5, 90, "Gate"),
+         hedge("CageFloor", 5.6, 0.5, 3.0, 0.3), hedge("CageLeft", 4.25, 2.0, 0.3, 2.7), hedge("CageRoof", 5.6, 3.5, 3.0, 0.3),
+         back_wall(BASALT),
+         grulk("Grulk2", 6.2, 0.65 + GRULK_H / 2)]),
 }
 
 if __name__ == "__main__":
