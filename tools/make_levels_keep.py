@@ -55,8 +55,8 @@ levels = {
      grulk("Grulk2", 6.2, on_floor(0.95)), shelf("Shelf", 6.2, -1.8, 1.2), grulk("Grulk3", 6.2, -1.125)]),
  "Level45": level(
      "A rest with the shutter laid flat. A Grulk sits in a low pit whose lid slides to and fro across its mouth, leaving a gap that moves; another perches on a limb in a tree's crown. The catch: an arrow that meets the lid rebounds, and the leaves look to hide the perch. The discovery: bank off the ceiling and time the dive to the open side; leaves stop no arrow, so the Grulk in the tree takes a straight one.", 2, 2, [
-     *tree("Tree", -2.0, -1.0, [(1, -1.1, 15, 1.0), (-1, -0.9, 25, 0)], wood="#a8784e"),
-     grulk("Grulk", -1.25, -1.3 + 0.15 + 0.475),
+     *tree("Tree", -1.2, -1.15, [(-1, -1.1, 15, 1.0), (1, -0.95, 25, 0)], wood="#a8784e"),
+     grulk("Grulk", -1.95, -1.3 + 0.15 + 0.475),
      stone("PitLeft", 2.5, -3.925, 0.4, 1.25), stone("PitRight", 6.0, -3.925, 0.4, 1.25),
      shutter("Lid", 4.25, -3.1, 2.6, 0.8, length=1.6, vertical=False),
      grulk("Grulk2", 4.25, on_floor(0.95))]),
