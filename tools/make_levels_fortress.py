@@ -77,8 +77,8 @@ levels = {
         "(the rest after the hidden portal).",
         3, (1, 2, 3), [
             wall("StoreWall", 2.6, 0.1, 0.4, 9.3), wall("StoreBack", 7.2, 0.1, 0.4, 9.3),
-            *tree("Tree", -0.3, 1.5, [(-1, 1.6, 14, 1.4), (1, 1.5, 22, 0), (-1, 2.4, 30, 0)]),
-            *portal("Portal1", -1.2, 2.4, "Exit1", 3.2, 3.6, -75),
+            *tree("Tree", -0.3, 1.5, [(-1, 1.6, 14, 0.9), (1, 1.5, 22, 0), (-1, 2.4, 30, 0)]),
+            *portal("Portal1", -1.0, 2.4, "Exit1", 3.2, 3.6, -75),
             barrel("Barrel", 4.0), barrel("Barrel2", 5.8, on_floor(1.0)),
             grulk("Grulk", 3.2, on_floor(0.95)), grulk("Grulk2", 4.9, on_floor(0.95)), grulk("Grulk3", 6.6, on_floor(0.95))]),
     "Level26": level(26,
