@@ -6,7 +6,7 @@
   docs/difficulty.md    the table of figures per level
   README.md             the same table and the plot, between the difficulty-curve markers
 
-Run from anywhere:  python3 tools/difficulty_curve.py [--jobs N] [--report FILE.json] [--keep-report FILE.json]
+Run from anywhere:  python3 tools/difficulty_curve.py [--jobs N] [--write] [--report FILE.json] [--keep-report FILE.json]
 
 The difficulty figure of a level is its fewest arrows plus one for every halving of its smallest aim
 tolerance below 2 degrees (see difficulty()): a shot twice as fine costs a player about as many tries
@@ -269,8 +269,8 @@ def write_whole(path, data):
     os.replace(tmp, path)
 
 
-def solve(quivorn, jobs, out):
-    cmd = [quivorn, "solve", "--all-levels", "--out", out, "--jobs", str(jobs)]
+def solve(quivorn, jobs, out, write):
+    cmd = [quivorn, "solve", "--all-levels", "--out", out, "--jobs", str(jobs)] + (["--write"] if write else [])
     print("running " + " ".join(cmd), file=sys.stderr)
     start, before = time.monotonic(), os.times()
     code = subprocess.call(cmd, stdout=subprocess.DEVNULL)
@@ -289,6 +289,7 @@ def main(argv=None):
     p.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="candidate shots played at once")
     p.add_argument("--report", help="draw from this solve --all-levels --out report instead of solving")
     p.add_argument("--keep-report", help="also keep the solver's report in this file")
+    p.add_argument("--write", action="store_true", help="also store the solutions found (solve --write), refreshing every level's")
     p.add_argument("--content", default=os.path.join(ROOT, "content"))
     p.add_argument("--docs", default=os.path.join(ROOT, "docs"))
     p.add_argument("--readme", default=os.path.join(ROOT, "README.md"))
@@ -302,7 +303,7 @@ def main(argv=None):
                 raise ReportError(f"{a.quivorn}: no quivorn program here (cmake --preset release && cmake --build --preset release)")
             fd, path = tempfile.mkstemp(suffix=".json")
             os.close(fd)
-            code, wall, cpu = solve(a.quivorn, a.jobs, path)
+            code, wall, cpu = solve(a.quivorn, a.jobs, path, a.write)
             timing = (f"Last regenerated with `--jobs {a.jobs}`: {wall / 60:.1f} minutes of wall time and "
                       f"{cpu / 60:.1f} minutes of CPU time for the whole build list on all nine screen groups.")
         try:
@@ -310,6 +311,9 @@ def main(argv=None):
                 report = json.load(f)
         except (OSError, ValueError) as e:
             raise ReportError(f"{path}: cannot read the solver's report ({e})")
+        finally:
+            if not a.report:
+                os.remove(path)
         if a.keep_report and not a.report:
             write_whole(a.keep_report, json.dumps(report, indent=1).encode() + b"\n")
         rows = summarise(report, a.content, path)
