@@ -5,24 +5,10 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/physics/BodyRecord.h"
+#include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace qv {
-
-namespace {
-
-b2Vec2 to_b2(Vec2 v) { return {v.x, v.y}; }
-
-b2BodyType b2_type(BodyKind kind) {
-  switch (kind) {
-    case BodyKind::static_body: return b2_staticBody;
-    case BodyKind::kinematic: return b2_kinematicBody;
-    case BodyKind::dynamic: return b2_dynamicBody;
-  }
-  return b2_dynamicBody;
-}
-
-}  // namespace
 
 Setter<BodyKind> FieldCodec<BodyKind>::compile(const json& j, const std::string& p, CompileContext& cx) {
   if (!j.is_string()) detail::wrong_kind(cx, p, "a body kind", j);
@@ -73,8 +59,7 @@ void PhysicsBody::set_kind(BodyKind kind) {
 
 Vec2 PhysicsBody::velocity() const {
   if (record_ && record_->body) {
-    const b2Vec2 v = record_->body->GetLinearVelocity();
-    return {v.x, v.y};
+    return from_b2(record_->body->GetLinearVelocity());
   }
   return velocity_;
 }
@@ -86,14 +71,14 @@ void PhysicsBody::set_velocity(Vec2 v) {
 }
 
 float PhysicsBody::angular_velocity() const {
-  if (record_ && record_->body) return record_->body->GetAngularVelocity() * kRadToDeg;
+  if (record_ && record_->body) return to_degrees(record_->body->GetAngularVelocity());
   return angular_velocity_;
 }
 
 void PhysicsBody::set_angular_velocity(float degrees_per_second) {
   if (!finite_or_log(degrees_per_second, "an angular velocity")) return;
   angular_velocity_ = degrees_per_second;
-  if (record_ && record_->body) record_->body->SetAngularVelocity(degrees_per_second * kDegToRad);
+  if (record_ && record_->body) record_->body->SetAngularVelocity(to_radians(degrees_per_second));
 }
 
 void PhysicsBody::add_force(Vec2 force) {
@@ -133,8 +118,7 @@ float PhysicsBody::mass() const {
 Vec2 PhysicsBody::center_of_mass() const {
   if (!record_ || !record_->body) return object().position();
   system_->flush_pending();
-  const b2Vec2 c = record_->body->GetWorldCenter();
-  return {c.x, c.y};
+  return from_b2(record_->body->GetWorldCenter());
 }
 
 void PhysicsBody::set_gravity_scale(float scale) {
