@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "platform/audio/AudioBackend.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace qv {
 class Runtime;
+class TypeRegistry;
 }
 
 namespace qv::game {

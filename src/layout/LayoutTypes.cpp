@@ -1,6 +1,7 @@
 #include "layout/LayoutTypes.h"
 
 #include "layout/Resolutions.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

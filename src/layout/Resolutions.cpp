@@ -1,5 +1,7 @@
 #include "layout/Resolutions.h"
 
+#include "platform/core/TypeRegistry.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>

@@ -8,6 +8,7 @@
 #include "level/Rating.h"
 #include "level/SkipLevel.h"
 #include "platform/audio/Speaker.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 #include "services/AdNetworkAds.h"
 #include "services/AnalyticsIntegration.h"

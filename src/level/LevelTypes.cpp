@@ -7,6 +7,7 @@
 #include "level/SkipLevel.h"
 #include "level/TimeStart.h"
 #include "level/levelno.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

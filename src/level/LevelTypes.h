@@ -1,5 +1,8 @@
 #pragma once
-#include "platform/core/TypeRegistry.h"
+
+namespace qv {
+class TypeRegistry;
+}  // namespace qv
 
 namespace qv::game {
 // Adds this subsystem's components to the content type table.

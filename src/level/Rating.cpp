@@ -1,5 +1,7 @@
 #include "level/Rating.h"
 
+#include "platform/core/TypeRegistry.h"
+
 namespace qv::game {
 
 void Rating::describe(TypeBuilder<Rating>& t) {

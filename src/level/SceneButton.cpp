@@ -2,6 +2,7 @@
 
 #include "level/LevelName.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

@@ -3,6 +3,7 @@
 #include "level/GameManager.h"
 #include "level/LevelName.h"
 #include "platform/core/ContentLibrary.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 #include "services/AnalyticsIntegration.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "level/GameManager.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

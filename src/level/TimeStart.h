@@ -3,8 +3,9 @@
 // releases the bow by clearing GameEnd of the level controller, 5.5 s after the scene started
 // with the default clock of 6 s.
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/TextLabel.h"
 
 namespace qv::game {

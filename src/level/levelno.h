@@ -1,7 +1,8 @@
 #pragma once
 // The level label: "Level " and the level's number, read from the scene's name when created.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/TextLabel.h"
 
 namespace qv::game {

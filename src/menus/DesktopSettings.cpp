@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "sound/AudioManger.h"
 #include "menus/PlayerSettings.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/DisplayMode.h"
 #include "platform/store/PreferenceStore.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

@@ -9,7 +9,8 @@
 // the window (F11 may change it while the panel is open).
 
 #include "menus/PlayerSettings.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiPicture.h"
 

@@ -3,7 +3,8 @@
 // confirmation. The first one created is kept; a copy met later (coming back to the scene that
 // holds it) removes itself.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 class UiLayer;

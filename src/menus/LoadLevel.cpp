@@ -4,11 +4,12 @@
 
 #include "level/LevelName.h"
 #include "menus/OnClickLevel.h"
-#include "sound/MusicRule.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiPicture.h"
 #include "platform/store/PreferenceStore.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 

@@ -1,10 +1,11 @@
 #include "menus/MenuClick.h"
 
-#include "sound/AudioManger.h"
 #include "menus/SceneOpener.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/UiPicture.h"
 #include "platform/store/PreferenceStore.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

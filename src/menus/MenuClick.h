@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/PushButton.h"
 
 namespace qv::game {

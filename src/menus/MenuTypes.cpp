@@ -9,6 +9,7 @@
 #include "menus/SetSceneName.h"
 #include "menus/SettingsActions.h"
 #include "menus/ShopController.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

@@ -1,9 +1,10 @@
 #include "menus/OnClickLevel.h"
 
-#include "sound/AudioManger.h"
 #include "menus/SceneOpener.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "services/AnalyticsIntegration.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

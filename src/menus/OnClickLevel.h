@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiPicture.h"
 

@@ -1,7 +1,8 @@
 #include "menus/PanelToggle.h"
 
-#include "sound/AudioManger.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

@@ -2,7 +2,8 @@
 // Shows or hides a panel from a button: the close buttons of the shop's confirmation and
 // not-enough panels, and anything else content wants to open or close without other effects.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -3,10 +3,11 @@
 #include <limits>
 
 #include "level/LevelName.h"
-#include "sound/AudioManger.h"
 #include "menus/SceneOpener.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "menus/OnClickLevel.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -1,9 +1,10 @@
 #include "menus/SettingsActions.h"
 
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/store/PreferenceStore.h"
 #include "sound/AudioManger.h"
 #include "sound/MusicRule.h"
-#include "platform/core/Runtime.h"
-#include "platform/store/PreferenceStore.h"
 
 namespace qv::game {
 

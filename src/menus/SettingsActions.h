@@ -2,7 +2,8 @@
 // The settings panel's sound and music toggles. On the first run it writes both switches "ON";
 // each toggle flips from the picture it shows (not from the stored value) and stores the result.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/UiPicture.h"
 
 namespace qv::game {

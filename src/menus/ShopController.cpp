@@ -1,6 +1,7 @@
 #include "menus/ShopController.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

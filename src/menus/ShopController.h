@@ -2,7 +2,8 @@
 // The shop overlay of a level: opening it shows the canvas and freezes the game (time scale 0:
 // physics, timed waits and animations stop); closing it hides the canvas and lets time run.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

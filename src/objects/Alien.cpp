@@ -3,10 +3,11 @@
 #include <functional>
 
 #include "level/GameManager.h"
-#include "sound/AudioManger.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/SpriteVisual.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

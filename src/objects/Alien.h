@@ -7,8 +7,10 @@
 
 #include <string>
 
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/MotionPlayer.h"
 
 namespace qv::game {

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "level/GameManager.h"
-#include "sound/AudioManger.h"
 #include "objects/Alien.h"
 #include "platform/core/MethodCall.h"
+#include "platform/core/TypeRegistry.h"
 #include "shooting/HeroTargetController.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

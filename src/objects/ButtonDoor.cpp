@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/TypeRegistry.h"
 #include "sound/AudioManger.h"
 #include "sound/MusicRule.h"
 

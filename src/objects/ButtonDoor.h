@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/audio/Speaker.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/SpriteVisual.h"
 
 namespace qv::game {

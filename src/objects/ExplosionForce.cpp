@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "level/GameManager.h"
-#include "sound/AudioManger.h"
 #include "objects/Alien.h"
+#include "platform/core/MethodCall.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/core/MethodCall.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

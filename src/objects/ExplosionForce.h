@@ -7,8 +7,10 @@
 // The barrel's object carries the tag "Explosive" and a solid collider. The object named "hero"
 // is never pushed; a body tagged "Explosive" is set off instead of pushed.
 
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 class PhysicsBody;

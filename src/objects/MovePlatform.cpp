@@ -1,5 +1,7 @@
 #include "objects/MovePlatform.h"
 
+#include "platform/core/TypeRegistry.h"
+
 namespace qv::game {
 
 // The first fault that keeps the platform still is told; what follows from it is not.

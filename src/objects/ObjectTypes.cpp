@@ -10,6 +10,7 @@
 #include "objects/branchanimation.h"
 #include "objects/destroy.h"
 #include "objects/portalexitdata.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

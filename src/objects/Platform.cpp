@@ -1,5 +1,7 @@
 #include "objects/Platform.h"
 
+#include "platform/core/TypeRegistry.h"
+
 namespace qv::game {
 
 void Platform::describe(TypeBuilder<Platform>& t) { t.field("MapParent", &Platform::MapParent); }

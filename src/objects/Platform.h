@@ -3,8 +3,9 @@
 // becomes its child (so it rides along), and goes to MapParent (the scene root when unset) when
 // the contact ends.
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

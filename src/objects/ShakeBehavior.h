@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

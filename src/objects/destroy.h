@@ -2,7 +2,8 @@
 // A limited life for effects and marks: the object is removed `temps` seconds of game time
 // after it starts, and its own sound is silenced at creation when sound is switched off.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -2,7 +2,9 @@
 // A portal's data: the exit point where an arrow that enters it comes out. The arrow itself
 // carries out the passage (it asks the hero for a fresh arrow at `exitportal`).
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -1,6 +1,7 @@
 #include "progress/Buyconfirmation.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "progress/NewCharacterSletionScript.h"
 
 namespace qv::game {

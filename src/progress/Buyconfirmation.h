@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/TextLabel.h"
 #include "progress/character.h"
 

@@ -1,6 +1,7 @@
 #include "progress/CharSlectionINGame.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace qv::game {

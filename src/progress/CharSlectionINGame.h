@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "progress/Char.h"
 
 namespace qv::game {

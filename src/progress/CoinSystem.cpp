@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace qv::game {

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/TextLabel.h"
 
 namespace qv::game {

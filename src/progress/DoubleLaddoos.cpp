@@ -1,6 +1,7 @@
 #include "progress/DoubleLaddoos.h"
 
 #include "level/GameManager.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

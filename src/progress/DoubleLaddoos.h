@@ -2,7 +2,8 @@
 // The win window's "double the laddoos" button: the next earned rewarded ad pays twice the
 // laddoos of the level's last payment.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

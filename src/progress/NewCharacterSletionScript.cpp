@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "sound/AudioManger.h"
-#include "sound/MusicRule.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 #include "progress/Buyconfirmation.h"
+#include "sound/AudioManger.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/TextLabel.h"
 #include "progress/Cards.h"
 #include "progress/CoinSystem.h"

@@ -1,5 +1,6 @@
 #include "progress/ProgressTypes.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "progress/Buyconfirmation.h"
 #include "progress/CharSlectionINGame.h"
 #include "progress/CoinSystem.h"

@@ -1,10 +1,11 @@
 #include "progress/SelectionCharacter.h"
 
-#include "sound/MusicRule.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/UiPicture.h"
 #include "platform/store/PreferenceStore.h"
+#include "sound/MusicRule.h"
 
 namespace qv::game {
 

@@ -2,7 +2,8 @@
 // Makes an arrow placed in a template or a scene launch itself along its own right direction
 // at its Ricochet's speed, without the hero.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -3,7 +3,8 @@
 // plays a rewarded ad (ONClick), or the tutorial's free grant (TutorailOnClick). Either way the
 // level controller's RewardType becomes "AutoShootBullet", so the reward loads the missile.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -8,8 +8,9 @@
 
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "shooting/AutoShootSelection.h"
 
 namespace qv::game {

@@ -3,10 +3,11 @@
 #include <sstream>
 
 #include "level/GameManager.h"
-#include "sound/AudioManger.h"
 #include "objects/Alien.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 #include "projectiles/AutoShootScript.h"
+#include "sound/AudioManger.h"
 #include "sound/MusicRule.h"
 
 namespace qv::game {

@@ -16,8 +16,9 @@
 #include <string>
 
 #include "platform/audio/Speaker.h"
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace qv::game {

@@ -1,5 +1,6 @@
 #include "projectiles/ProjectileTypes.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "projectiles/Arrowmultiplier.h"
 #include "projectiles/AutoShootButton.h"
 #include "projectiles/AutoShootScript.h"

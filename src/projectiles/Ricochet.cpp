@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "level/GameManager.h"
-#include "sound/AudioManger.h"
 #include "objects/Alien.h"
 #include "objects/portalexitdata.h"
 #include "platform/audio/Speaker.h"
+#include "platform/core/MethodCall.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/core/MethodCall.h"
 #include "shooting/HeroTargetController.h"
+#include "sound/AudioManger.h"
 #include "sound/MusicRule.h"
 
 namespace qv::game {

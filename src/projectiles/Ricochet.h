@@ -8,8 +8,9 @@
 // engine's answer, the arrow never changes its own speed or direction.
 
 #include "platform/audio/Speaker.h"
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 class PhysicsBody;

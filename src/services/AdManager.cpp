@@ -1,5 +1,6 @@
 #include "services/AdManager.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/UiLayer.h"
 #include "services/AdNetworkAds.h"
 

@@ -2,8 +2,9 @@
 // What on-screen buttons call to offer a rewarded ad. Published in m_Instance when its scene
 // starts.
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

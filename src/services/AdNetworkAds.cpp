@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "level/GameManager.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/services/AdLoadRequestBuilder.h"
 #include "platform/services/AdService.h"
 #include "services/AdsFrontSystem.h"

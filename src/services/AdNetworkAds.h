@@ -10,8 +10,9 @@
 
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/services/AdEvent.h"
 #include "platform/services/AdLoadRequest.h"
 

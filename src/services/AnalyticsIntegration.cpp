@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "services/AnalyticsFrontSystem.h"
 
 namespace qv::game {

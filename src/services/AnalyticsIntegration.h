@@ -5,7 +5,8 @@
 
 #include <string_view>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/services/AnalyticsEvent.h"
 
 namespace qv::game {

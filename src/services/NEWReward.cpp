@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace qv::game {

@@ -1,5 +1,6 @@
 #include "services/ServiceTypes.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "services/AdManager.h"
 #include "services/AdNetworkAds.h"
 #include "services/AnalyticsIntegration.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/services/NotificationService.h"
 #include "services/NotificationsFrontSystem.h"
 

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/services/NotificationRecord.h"
 
 namespace qv {

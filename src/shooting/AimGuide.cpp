@@ -6,6 +6,7 @@
 
 #include "level/GameManager.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/UiInputSystem.h"

@@ -15,7 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/LineVisual.h"
 
 namespace qv {

@@ -5,12 +5,13 @@
 #include <sstream>
 
 #include "level/GameManager.h"
-#include "sound/AudioManger.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/UiInputSystem.h"
 #include "platform/store/PreferenceStore.h"
 #include "projectiles/Ricochet.h"
 #include "shooting/AngleText.h"
+#include "sound/AudioManger.h"
 #include "sound/MusicRule.h"
 
 namespace qv::game {

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "platform/audio/Speaker.h"
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/MotionPlayer.h"
 
 namespace qv::game {

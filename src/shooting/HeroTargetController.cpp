@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "level/GameManager.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/skeleton/SkeletonActor.h"
 #include "projectiles/Ricochet.h"
 #include "shooting/AngleText.h"

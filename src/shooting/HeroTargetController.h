@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 class SkeletonActor;

@@ -1,8 +1,9 @@
 #include "shooting/QVNBeginnerInput.h"
 
-#include "sound/AudioManger.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/UiInputSystem.h"
 #include "shooting/QVNBeginnerView.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

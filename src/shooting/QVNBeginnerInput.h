@@ -11,8 +11,9 @@
 // frame step, so a shot is spawned in the frame of the release. The frame step may remove the
 // tutorial object once the tutorial is complete.
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "shooting/AimTutorial.h"
 #include "shooting/PadAim.h"
 #include "shooting/QVNBeginnerModel.h"

@@ -1,5 +1,6 @@
 #include "shooting/QVNBeginnerModel.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "shooting/HeroTargetController.h"
 
 namespace qv::game {

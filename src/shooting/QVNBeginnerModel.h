@@ -7,9 +7,10 @@
 // Per frame (any order against the input and the view): the state falls back to `idle` unless
 // an arrow is in flight, and the aim line is drawn while a long-press aim shows, else collapsed.
 
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/LineVisual.h"
 #include "shooting/QVNBeginnerBodyState.h"
 

@@ -1,7 +1,8 @@
 #include "shooting/QVNBeginnerView.h"
 
-#include "sound/AudioManger.h"
+#include "platform/core/TypeRegistry.h"
 #include "shooting/HeroTargetController.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 

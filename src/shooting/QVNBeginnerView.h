@@ -10,8 +10,9 @@
 
 #include <string>
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/skeleton/SkeletonActor.h"
 #include "shooting/QVNBeginnerModel.h"
 

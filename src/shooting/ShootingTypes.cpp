@@ -1,5 +1,6 @@
 #include "shooting/ShootingTypes.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/skeleton/SkeletonSystem.h"
 #include "shooting/AimGuide.h"
 #include "shooting/Fire.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/GameManager.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

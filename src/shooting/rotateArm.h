@@ -8,8 +8,9 @@
 #include <string>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/SpriteVisual.h"
 
 namespace qv::game {

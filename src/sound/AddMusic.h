@@ -2,7 +2,8 @@
 // Makes the scene object "Music" from its template when the scene starts, unless one is there
 // already (shown or hidden), so there is never a second one. Does not consult "MUSIC".
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/Speaker.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 #include "sound/MusicRule.h"
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/audio/Speaker.h"
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

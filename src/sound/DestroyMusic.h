@@ -1,7 +1,8 @@
 #pragma once
 // Removes the scene object "Music" when the scene starts, if there is one.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

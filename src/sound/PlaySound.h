@@ -3,7 +3,8 @@
 // whenever Play is called (a button's answer), while "SOUND" reads "ON".
 
 #include "platform/audio/Speaker.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

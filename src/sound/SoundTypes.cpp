@@ -1,5 +1,6 @@
 #include "sound/SoundTypes.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "sound/AddMusic.h"
 #include "sound/AudioManger.h"
 #include "sound/DestroyMusic.h"

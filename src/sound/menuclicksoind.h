@@ -1,7 +1,8 @@
 #pragma once
 // Click sounds for buttons: their content binds onclick or onbuy to the press.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -1,5 +1,6 @@
 #include "tutorial/TutorialTypes.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "tutorial/TutorialPanelHandover.h"
 #include "tutorial/Tutorialtargetposition.h"
 #include "tutorial/tutorialmanager.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Camera.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/UiFrame.h"
 #include "platform/render/UiLayer.h"
 #include "platform/render/UiLayout.h"

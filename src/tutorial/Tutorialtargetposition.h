@@ -6,8 +6,9 @@
 //
 // An element outside any UiLayer is a world object itself and is simply moved onto the target.
 
+#include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
 

@@ -1,5 +1,6 @@
 #include "tutorial/tutorialmanager.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace qv::game {

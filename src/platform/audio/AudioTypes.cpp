@@ -4,6 +4,7 @@
 #include "platform/audio/SilentBackend.h"
 #include "platform/audio/Speaker.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv {
 

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "platform/audio/AudioBackend.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace qv {
 
 class DebugLog;
 class Runtime;
+class TypeRegistry;
 
 // Speaker.
 void register_audio_types(TypeRegistry& registry);

@@ -4,7 +4,8 @@
 // so every screen sees the same height of the world and wider screens see more at the sides.
 // Screen coordinates are pixels with the origin at the bottom-left and y up.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

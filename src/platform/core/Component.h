@@ -38,6 +38,8 @@ class SceneObject;
 class ComponentIndex;
 struct ComponentClass;
 struct ComponentType;
+template <class C>
+class TypeBuilder;
 
 class Component {
  public:

@@ -27,6 +27,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 
@@ -102,29 +103,6 @@ std::string json_kind(const json& j);
 // field content may set; see FieldCodecs.h.
 template <class T, class Enable = void>
 struct FieldCodec;
-
-template <class C>
-class TypeBuilder {
- public:
-  explicit TypeBuilder(ComponentType& type) : type_(type) {}
-
-  template <class T>
-  TypeBuilder& field(const std::string& name, T C::*member);
-
-  // A field whose content value is one of the given names.
-  template <class E>
-  TypeBuilder& field_enum(const std::string& name, E C::*member, std::vector<std::pair<std::string, E>> names);
-
-  TypeBuilder& method(const std::string& name, void (C::*fn)());
-  TypeBuilder& method(const std::string& name, void (C::*fn)(int));
-  TypeBuilder& method(const std::string& name, void (C::*fn)(float));
-  TypeBuilder& method(const std::string& name, void (C::*fn)(bool));
-  TypeBuilder& method(const std::string& name, void (C::*fn)(std::string));
-  TypeBuilder& method(const std::string& name, void (C::*fn)(const std::string&));
-
- private:
-  ComponentType& type_;
-};
 
 class TypeRegistry {
  public:

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSetup.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxShape.h"
 #include "platform/physics/ChainShape.h"
 #include "platform/physics/CircleShape.h"

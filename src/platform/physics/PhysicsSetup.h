@@ -1,9 +1,9 @@
 #pragma once
 // Wiring the physics bridge into a runtime and the content type table.
 
-#include "platform/core/TypeRegistry.h"
-
 namespace qv {
+
+class TypeRegistry;
 
 class Runtime;
 

@@ -16,7 +16,8 @@
 // the same object later in the frame is found); on_disable and on_remove take it out of the
 // world at once, reporting the ends of its contacts and overlaps.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/physics/PhysicsFields.h"
 #include "platform/physics/ShapeOutline.h"
 

@@ -11,7 +11,8 @@
 
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

@@ -6,7 +6,8 @@
 //
 // Hooks: on_enable and on_frame write the label.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

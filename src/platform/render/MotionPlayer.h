@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/MotionGraph.h"
 
 namespace qv {

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "platform/core/Clickable.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/InputState.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

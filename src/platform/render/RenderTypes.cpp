@@ -1,6 +1,7 @@
 #include "platform/render/RenderTypes.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/DevicePrompt.h"
 #include "platform/render/DisplayMode.h"

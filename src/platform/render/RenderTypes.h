@@ -1,9 +1,9 @@
 #pragma once
 // The drawing and user-interface layer's content types and systems.
 
-#include "platform/core/TypeRegistry.h"
-
 namespace qv {
+
+class TypeRegistry;
 
 class Runtime;
 

@@ -4,7 +4,8 @@
 // size at 100 pixels per unit; one zero side follows the picture's shape from the other.
 // Game code may change every field at any time; the next drawn frame shows it.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

@@ -11,7 +11,8 @@
 // place: the screen is tinted under the element (behind it, not over it) and, while the element
 // is shown, a press anywhere outside it is caught by the tint and reaches nothing behind.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

@@ -7,7 +7,8 @@
 // reference area on the screen: what is laid out inside it is never cut off, on a wide short
 // window or a tall narrow one, and elements anchored to the edges move out to the screen's.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

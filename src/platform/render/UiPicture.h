@@ -3,7 +3,8 @@
 // `preserve_aspect` the picture keeps its shape and is centred in the rectangle. It takes the
 // pointer (blocks the game's aiming, see UiInputSystem) unless `catches_pointer` is off.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 

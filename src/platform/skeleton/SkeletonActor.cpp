@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/SpriteFeed.h"
 #include "platform/skeleton/SkeletonSystem.h"
 #include "platform/skeleton/SpriteDraw.h"

@@ -24,7 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/SkeletonFile.h"
 #include "platform/skeleton/SkeletonInstance.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/skeleton/SkeletonActor.h"
 
 namespace qv {

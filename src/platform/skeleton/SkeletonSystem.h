@@ -7,10 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/EngineSystem.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/render/SpriteFeed.h"
 
 namespace qv {
+
+class TypeRegistry;
 
 class SkeletonSystem final : public EngineSystem, public SpriteSource {
  public:
