@@ -1,7 +1,9 @@
 #include "objects/ShakeBehavior.h"
 
 #include "menus/PlayerSettings.h"
+#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace qv::game {
 

@@ -12,7 +12,6 @@
 //
 // Whether a concrete class is a T is asked once per class (and per runtime), never per frame.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -173,13 +172,6 @@ class ComponentIndex {
   void drop_dead();
   // Marks every list for a sort (the hierarchy's order changed).
   void mark_unsorted();
-  // Puts the list in scene order; `before(a, b)` compares two components.
-  template <class Less>
-  static void sort(LiveList& l, Less&& before) {
-    std::stable_sort(l.entries.begin(), l.entries.end(),
-                     [&](const LiveList::Entry& a, const LiveList::Entry& b) { return before(*a.component, *b.component); });
-    l.unsorted = false;
-  }
   bool has_dead() const { return any_dead_; }
   void clear();
 

@@ -2,7 +2,7 @@
 // A part of the engine that the runtime drives at fixed moments of the frame: physics, input,
 // drawing, audio, the ad overlay. Systems are owned by the runtime and found by type.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace qv {
 

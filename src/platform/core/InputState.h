@@ -2,9 +2,7 @@
 // What the player's hands did, as the game sees it this frame. Filled in the input phase by a
 // device backend (SDL events) or by the headless runner's timeline; both write the same state.
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -24,15 +22,7 @@ struct Touch {
 class InputState {
  public:
   // Called once at the start of the input phase, before the backend writes this frame's events.
-  void begin_frame() {
-    pointer_down_ = pointer_up_ = back_pressed_ = world_claim_ = false;
-    for (auto& c : keys_) c.down = c.up = false;
-    for (auto& c : pad_) c.down = c.up = false;
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; }),
-                   touches_.end());
-    for (auto& t : touches_) t.phase = TouchPhase::stationary;
-  }
+  void begin_frame();
 
   // `by` is the device behind the pointer: the mouse or a finger, or the game's own aim driven by
   // keys or a pad (which must not count as the player picking up the mouse).
@@ -75,18 +65,14 @@ class InputState {
   // Sticks from -1 (left, up) to 1 (right, down); triggers from 0 to 1. A stick pushed past
   // kPadAxisActive counts as the player picking up the pad.
   static constexpr float kPadAxisActive = 0.35f;
-  void pad_axis(PadAxis a, float value) {
-    const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
-    axes_[static_cast<size_t>(a)] = v;
-    if (std::fabs(v) > kPadAxisActive) last_device_ = InputDevice::gamepad;
-  }
+  void pad_axis(PadAxis a, float value);
   // Lets go of every key, button and stick (the window lost the focus, the pad was unplugged).
   void release_controls() {
     for (auto& c : keys_) change(c, false);
     for (auto& c : pad_) change(c, false);
     axes_.fill(0.0f);
   }
-  void set_pads_connected(int n) { pads_connected_ = std::max(n, 0); }
+  void set_pads_connected(int n);
 
   bool key_held(Key k) const { return keys_[static_cast<size_t>(k)].held; }
   bool key_went_down(Key k) const { return keys_[static_cast<size_t>(k)].down; }

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Clock.h"
 #include "platform/core/ContentLibrary.h"
+#include "platform/core/Random.h"
 
 namespace qv {
 
-Runtime::Runtime(ContentLibrary& content, DebugLog& log) : content_(content), log_(log) { log_.set_time_source(&time_); }
+Runtime::Runtime(ContentLibrary& content, DebugLog& log)
+    : content_(content), log_(log), random_(std::make_unique<Random>()), scene_settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+  log_.set_time_source(&time_);
+}
 
 Runtime::~Runtime() {
   // Tasks first: their frames may hold references into objects.
@@ -115,12 +122,9 @@ void Runtime::collect_steppers(bool physics, std::vector<Component*>& out) {
 void Runtime::settle(LiveList& l) const {
   index_.drop_dead();
   if (!l.unsorted) return;
-  auto before = [this](const Component& a, const Component& b) { return before_in_scene(a, b); };
-  if (std::is_sorted(l.entries.begin(), l.entries.end(),
-                     [&](const LiveList::Entry& a, const LiveList::Entry& b) { return before(*a.component, *b.component); }))
-    l.unsorted = false;
-  else
-    ComponentIndex::sort(l, before);
+  auto before = [this](const LiveList::Entry& a, const LiveList::Entry& b) { return before_in_scene(*a.component, *b.component); };
+  if (!std::is_sorted(l.entries.begin(), l.entries.end(), before)) std::stable_sort(l.entries.begin(), l.entries.end(), before);
+  l.unsorted = false;
 }
 
 void Runtime::renumber_if_stale() const {
@@ -571,10 +575,10 @@ void Runtime::build_scene(const std::shared_ptr<const CompiledFile>& file, const
   }
   scene_name_ = name;
   scene_index_ = index;
-  scene_settings_ = file->settings;
-  fixed_dt_ = scene_settings_.contains("physics_step") ? scene_settings_["physics_step"].get<double>() : 0.02;
+  *scene_settings_ = file->settings;
+  fixed_dt_ = scene_settings_->contains("physics_step") ? (*scene_settings_)["physics_step"].get<double>() : 0.02;
   accumulator_ = 0.0;
-  for (auto& s : systems_) s->scene_loaded(*this, scene_settings_);
+  for (auto& s : systems_) s->scene_loaded(*this, *scene_settings_);
   activate_built(raw);
 }
 

@@ -23,7 +23,6 @@
 // physics steps, waits and animations; frame steps still run.
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,7 +31,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentIndex.h"
 #include "platform/core/EngineSystem.h"
@@ -46,6 +44,8 @@ namespace qv {
 
 class ContentLibrary;
 class PreferenceStore;
+class Random;
+class WallClock;
 struct CompiledFile;
 
 enum class FramePhase { idle, start, physics, input, frame, tasks, late, draw, removal, scene_switch };
@@ -79,7 +79,7 @@ class Runtime {
   DebugLog& log() const { return log_; }
   InputState& input() { return input_; }
   const InputState& input() const { return input_; }
-  Random& random() { return random_; }
+  Random& random() { return *random_; }
   void set_prefs(PreferenceStore* prefs) { prefs_ = prefs; }
   PreferenceStore& prefs() const;
   bool has_prefs() const { return prefs_ != nullptr; }
@@ -138,7 +138,7 @@ class Runtime {
   void load_scene_now(std::string_view name);
   const std::string& active_scene_name() const { return scene_name_; }
   int active_scene_build_index() const { return scene_index_; }
-  const nlohmann::json& scene_settings() const { return scene_settings_; }
+  const nlohmann::json& scene_settings() const { return *scene_settings_; }
 
   // --- Objects.
   SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
@@ -267,7 +267,7 @@ class Runtime {
   ContentLibrary& content_;
   DebugLog& log_;
   InputState input_;
-  Random random_;
+  std::unique_ptr<Random> random_;  // behind a pointer, so users of the runtime need not compile <random>
   PreferenceStore* prefs_ = nullptr;
   WallClock* clock_ = nullptr;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
@@ -306,7 +306,7 @@ class Runtime {
   std::string scene_name_;
   int scene_index_ = -1;
   int scene_slot_ = 0;
-  nlohmann::json scene_settings_ = nlohmann::json::object();
+  std::unique_ptr<nlohmann::json> scene_settings_;  // never null; an object
   struct PendingScene {
     std::string name;
     uint64_t asked_in_frame;

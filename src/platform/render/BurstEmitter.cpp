@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 
 namespace qv {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/ContentError.h"
+#include "platform/core/Random.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/RenderTypes.h"
