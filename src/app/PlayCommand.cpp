@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/LogFile.h"
+#include "platform/render/ArtCache.h"
 #include "platform/render/GameWindow.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/StorePath.h"
@@ -39,6 +40,7 @@ int run_play(const AppOptions& options) {
     }
     rt.load_scene_now(scenes.front());
     WindowOptions window;
+    if (const auto dir = ArtCache::default_dir()) window.art_cache_dir = *dir;
     window.on_focus = [&rt](bool focused) {
       if (auto* audio = rt.system<AudioSystem>()) audio->set_paused(!focused, rt.unscaled_time());
     };

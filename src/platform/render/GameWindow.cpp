@@ -1,12 +1,21 @@
 #include "platform/render/GameWindow.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/ArtCache.h"
 #include "platform/render/DisplayMode.h"
 #include "platform/render/FocusPause.h"
 #include "platform/render/RenderSystem.h"
@@ -15,6 +24,26 @@
 namespace qv {
 
 namespace {
+
+// Milliseconds since this process was started (by the kernel's clock, in its ticks of usually
+// 10 ms; the program that handed over to us counts too, as it was the same process), or -1.
+long process_age_ms() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');  // the name may hold spaces and parentheses
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  // Field 22 of the line is the start time; the name was field 2.
+  for (int i = 3; i <= 22; ++i)
+    if (!(fields >> field)) return -1;
+  const long ticks = sysconf(_SC_CLK_TCK);
+  timespec now{};
+  if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const double started = std::strtod(field.c_str(), nullptr) / static_cast<double>(ticks);
+  const double age = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
+  return age >= 0 ? static_cast<long>(age * 1000.0 + 0.5) : -1;
+}
 
 // Hands the window's events to the input backend in the input phase, where InputState expects
 // them (it was just cleared for the frame).
@@ -107,6 +136,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
   }
 
   RenderSystem* render = &add_drawing(rt);
+  if (!options.art_cache_dir.empty()) render->set_art_cache(std::make_shared<ArtCache>(options.art_cache_dir));
   render->set_target(renderer);
   WindowEventFeed* feed = rt.system<WindowEventFeed>();
   if (!feed) {
@@ -187,6 +217,9 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     last = now;
     rt.run_frame(dt);
     SDL_RenderPresent(renderer);
+    if (frames == 0)
+      if (const long age = process_age_ms(); age >= 0)
+        rt.log().write("Window: first frame on screen " + std::to_string(age) + " ms after launch");
 
     ++frames;
     if (options.max_frames && frames >= options.max_frames) running = false;

@@ -48,6 +48,9 @@ struct WindowOptions {
   // Asked after every frame: true ends the loop as closing the window does (the game's own
   // "quit" after its exit confirmation).
   std::function<bool(const Runtime&)> quit_requested;
+  // Where rasterised art is kept between runs, so the next start draws its first frame at once
+  // (see ArtCache); empty keeps none.
+  std::filesystem::path art_cache_dir;
   // Tests run the window on SDL's dummy driver; players never should.
   bool allow_offscreen_driver = false;
 };

@@ -80,11 +80,16 @@ void RenderSystem::set_target(SDL_Renderer* renderer) {
   if (dot_) SDL_DestroyTexture(dot_);
   dot_ = nullptr;
   renderer_ = renderer;
-  stats_.sprite_rasterisations = stats_.text_rasterisations = 0;
+  stats_.sprite_rasterisations = stats_.text_rasterisations = stats_.sprite_disk_reads = 0;
   if (renderer_) {
-    sprites_ = std::make_unique<SpriteCache>(renderer_);
+    sprites_ = std::make_unique<SpriteCache>(renderer_, art_cache_);
     texts_ = std::make_unique<TextCache>(renderer_, options_.font_dir);
   }
+}
+
+void RenderSystem::set_art_cache(std::shared_ptr<const ArtCache> cache) {
+  art_cache_ = std::move(cache);
+  if (renderer_) sprites_ = std::make_unique<SpriteCache>(renderer_, art_cache_);
 }
 
 void RenderSystem::draw(Runtime& rt) { render(rt); }
@@ -117,6 +122,27 @@ SDL_Texture* RenderSystem::dot_texture() {
 
 void RenderSystem::render(const Runtime& rt) {
   if (!renderer_) return;
+  // Pictures not at hand are noted on a first pass and made together on every core before the
+  // frame is drawn again, so a new scene's art costs one wait, not one per picture. A picture's
+  // size may uncover more wants (its drawn size), hence up to two noting passes; a frame that
+  // has everything at hand is drawn once.
+  for (int pass = 0;; ++pass) {
+    sprites_->set_gathering(pass < 2);
+    draw_frame(rt);
+    if (pass == 2 || !sprites_->has_wanted()) break;
+    sprites_->fetch_wanted(rt.content(), rt.log());
+  }
+  sprites_->set_gathering(false);
+
+  ++stats_.frames;
+  sprites_->end_frame(stats_.frames);
+  texts_->end_frame(stats_.frames);
+  stats_.sprite_rasterisations = sprites_->rasterisations();
+  stats_.text_rasterisations = texts_->rasterisations();
+  stats_.sprite_disk_reads = sprites_->disk_hits();
+}
+
+void RenderSystem::draw_frame(const Runtime& rt) {
   recorded_.clear();
   stats_.sprites = stats_.texts = stats_.particles = stats_.lines = 0;
   Frame f{rt, rt.screen_size()};
@@ -141,12 +167,6 @@ void RenderSystem::render(const Runtime& rt) {
     rt.log().write("Render: no main camera in the scene; only the user interface is drawn");
   }
   draw_ui(rt, f);
-
-  ++stats_.frames;
-  sprites_->end_frame(stats_.frames);
-  texts_->end_frame(stats_.frames);
-  stats_.sprite_rasterisations = sprites_->rasterisations();
-  stats_.text_rasterisations = texts_->rasterisations();
 }
 
 void RenderSystem::draw_world(const Runtime& rt, Frame& f) {

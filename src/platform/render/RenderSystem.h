@@ -23,6 +23,7 @@
 
 namespace qv {
 
+class ArtCache;
 class Component;
 class LineVisual;
 class SceneObject;
@@ -38,6 +39,7 @@ struct RenderStats {
   uint64_t lines = 0;
   uint64_t sprite_rasterisations = 0;  // since the renderer was set
   uint64_t text_rasterisations = 0;
+  uint64_t sprite_disk_reads = 0;  // sizes and rasters found in the art cache, since then
 };
 
 // One textured copy as handed to SDL, kept when recording (the benchmark replays them).
@@ -69,6 +71,9 @@ class RenderSystem final : public EngineSystem {
   // textures of the old one, so call it before destroying a renderer.
   void set_target(SDL_Renderer* renderer);
   SDL_Renderer* target() const { return renderer_; }
+  // Where rasterised art is kept between runs (the window passes the player's cache folder);
+  // none by default. Set it before the first frame: it drops the pictures at hand.
+  void set_art_cache(std::shared_ptr<const ArtCache> cache);
 
   void draw(Runtime& rt) override;
   // Draws one frame of the scene as it is now into the target (cleared first) at the runtime's
@@ -81,6 +86,7 @@ class RenderSystem final : public EngineSystem {
 
  private:
   struct Frame;
+  void draw_frame(const Runtime& rt);
   void draw_world(const Runtime& rt, Frame& f);
   void draw_ui(const Runtime& rt, Frame& f);
   void draw_focus_ring(const ScreenRect& r, float screen_height);
@@ -97,6 +103,7 @@ class RenderSystem final : public EngineSystem {
 
   Options options_;
   SDL_Renderer* renderer_ = nullptr;
+  std::shared_ptr<const ArtCache> art_cache_;
   std::unique_ptr<SpriteCache> sprites_;
   std::unique_ptr<TextCache> texts_;
   SDL_Texture* dot_ = nullptr;

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <fstream>
 
+#include "platform/render/ArtCache.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
@@ -127,6 +129,50 @@ TEST_F(Drawing, SvgIsRasterisedAgainOnlyWhenItsDrawnSizeChangesByABucket) {
   r->set_local_scale({2, 2});
   cap.capture();
   EXPECT_TRUE(near(cap.pixel(295, 100), kRed));
+}
+
+// A second run draws from the rasters the first kept on disk, pixel for pixel; a kept file
+// that was damaged is rasterised again, said once, and drawn the same.
+TEST_F(Drawing, ArtKeptOnDiskIsDrawnAgainWithoutRasterising) {
+  const auto cache = std::make_shared<ArtCache>(content.root() / "cache");
+  const json scene = {camera(), sprite("R", "art/red.svg", {{"size", {1.5, 1}}}), sprite("B", "art/blue.svg", {{"size", {1, 0}}}, {{"position", {-1, 0}}}),
+                      sprite("G", "art/green.png", json::object(), {{"position", {1.2, 0.3}}})};
+  struct Run {
+    const char* what;
+    std::function<void()> before;
+    uint64_t rasterisations;
+    uint64_t disk_hits;
+  };
+  const Run runs[] = {
+      {"cold", [] {}, 3, 0},  // the PNG counts once; the two SVGs at their drawn sizes
+      {"warm", [] {}, 1, 4},  // the PNG is read as ever; both SVGs' sizes and rasters from disk
+      {"one raster damaged",
+       [&] {
+         for (const auto& e : std::filesystem::directory_iterator(cache->dir()))
+           if (e.path().filename().string().find("natural") == std::string::npos) {
+             std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << "garbage";
+             break;
+           }
+       },
+       2, 3},
+  };
+  std::vector<uint32_t> first;
+  for (const Run& r : runs) {
+    r.before();
+    auto w = world(scene);
+    auto& render = *w->rt().system<RenderSystem>();
+    render.set_art_cache(cache);
+    FrameCapture cap(w->rt(), render);
+    cap.capture();
+    EXPECT_EQ(render.stats().sprite_rasterisations, r.rasterisations) << r.what;
+    EXPECT_EQ(render.stats().sprite_disk_reads, r.disk_hits) << r.what;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) pixels.push_back(cap.pixel(x, y));
+    if (first.empty()) first = pixels;
+    EXPECT_TRUE(pixels == first) << r.what << ": drawn differently";
+    EXPECT_EQ(w->count_logged("Art cache: "), r.rasterisations == 2 ? 1 : 0) << r.what;
+  }
 }
 
 TEST_F(Drawing, TextIsDrawnAndRasterisedOnlyWhenItChanges) {
