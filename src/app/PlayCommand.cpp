@@ -23,7 +23,7 @@ int run_play(const AppOptions& options) {
   so.echo_errors = !options.quiet;
   so.store_file = default_store_path(options.store_path);
   so.for_player = true;
-  so.open_sound = open_sound_device;
+  so.open_sound = open_sound_device_later;
   LogFile log_file;
   if (const std::string problem = log_file.open(default_log_path()); !problem.empty() && !options.quiet)
     std::fprintf(stderr, "quivorn: %s; this session keeps no log\n", problem.c_str());

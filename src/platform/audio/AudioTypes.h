@@ -27,6 +27,10 @@ const char* install_audio_system(Runtime& rt, std::unique_ptr<AudioBackend> back
 // device library (qv_platform_audio_device), which links the mixer: only the window's program
 // has it.
 std::unique_ptr<AudioBackend> open_sound_device(DebugLog& log);
+// The same, opened on a thread of its own from the first frame on (voices play silently until
+// it is open, then move onto it), so a slow sound server never holds up the window's first
+// frame. For a program whose frames start after its SDL set-up (the window's).
+std::unique_ptr<AudioBackend> open_sound_device_later(DebugLog& log);
 // Adds the AudioSystem on that output (the device library too).
 const char* install_audio_system(Runtime& rt, AudioOutput output);
 

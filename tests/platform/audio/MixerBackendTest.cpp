@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <vector>
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/audio/MixerBackend.h"
+#include "platform/core/Log.h"
 #include "platform/render/SceneKit.h"
 
 namespace qv {
@@ -61,6 +66,48 @@ TEST(MixerBackend, VoicesStartStopAndLoopOnTheDevice) {
   EXPECT_EQ(mixer->start(broken, 1.0f, false, 0.0), 0u);
   ASSERT_EQ(lines.size(), 1u);  // decoding failures are told once per file
   EXPECT_NE(lines[0].find("absent.wav"), std::string::npos);
+}
+
+// The window's device opens on a thread of its own: what played before it opened moves onto it
+// (the music goes on), what ended or is too old to be heard stays silent.
+TEST(SoundDeviceOpenedLater, VoicesStartedBeforeItOpensMoveOntoIt) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::TempContent dir;
+  dir.write("tone.wav", tone_wav());
+  const ClipSource tone{dir.root() / "tone.wav", 0.5};
+  const ClipSource broken{dir.root() / "absent.wav", 0.5};
+  DebugLog log;
+  log.set_echo(false);
+  auto count = [&](const std::string& part) {
+    return std::count_if(log.lines().begin(), log.lines().end(), [&](const LogLine& l) { return l.text.find(part) != std::string::npos; });
+  };
+  auto sound = open_sound_device_later(log);
+  const uint64_t music = sound->start(tone, 0.5f, true, 0.0);
+  const uint64_t early = sound->start(tone, 1.0f, false, 0.0);
+  const uint64_t stopped = sound->start(tone, 1.0f, false, 0.0);
+  ASSERT_TRUE(music && early && stopped) << "voices sound (silently) before the device is open";
+  sound->stop(stopped);
+  sound->set_volume(music, 0.25f);
+
+  // Only the device refuses a clip it cannot decode: that tells when it took over.
+  bool open = false;
+  for (int i = 0; i < 500 && !open; ++i) {
+    sound->update(0.3);
+    if (count("no sound device")) GTEST_SKIP() << "no dummy audio device";
+    const uint64_t probe = sound->start(broken, 1.0f, false, 0.3);
+    open = probe == 0;
+    sound->stop(probe);
+    if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(open) << "the device never opened";
+  sound->update(0.3);
+  EXPECT_TRUE(sound->playing(music, 0.3)) << "the music goes on, on the device";
+  EXPECT_TRUE(sound->playing(early, 0.4)) << "a one-shot too old to move plays out silently";
+  EXPECT_FALSE(sound->playing(early, 0.6));
+  EXPECT_FALSE(sound->playing(stopped, 0.3));
+  sound->stop(music);
+  EXPECT_FALSE(sound->playing(music, 0.3));
+  EXPECT_EQ(count("absent.wav"), 1) << "the device's lines reach the log, once per file";
 }
 
 }  // namespace
