@@ -123,6 +123,10 @@ int run_window(Runtime& rt, const WindowOptions& options) {
   }
   SDL_SetWindowMinimumSize(window, WindowPlacement::kMinSide, WindowPlacement::kMinSide * 9 / 16);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // When the drawing is SDL's software renderer (no GPU, or asked for), its frames go straight
+  // to the window; SDL would otherwise start OpenGL only to copy them there, which costs the
+  // first frame a fifth of a second on a machine that renders OpenGL in software too.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (!renderer) {
     rt.log().write(std::string("Window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
