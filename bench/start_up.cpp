@@ -4,8 +4,9 @@
 // launched in turn so they share whatever the machine is doing.
 //
 // With a display ($DISPLAY), also the game's first frame on screen after `quivorn` is launched,
-// drawn by SDL's software renderer (target: 150 ms): with the art cache cold (an empty cache
-// folder each launch) and warm (the folder a first launch filled), median of 7 launches each.
+// drawn by SDL's software renderer (target: 150 ms): a first launch (no store, an empty art
+// cache) and a returning player's (the store and the art cache a first launch left), median of
+// 7 launches each.
 // The time runs from the launch to the game's log line saying the first frame was presented.
 // Run the release build:
 //   build/release/bench/bench_start_up            (Xvfb :1 & DISPLAY=:1 ... for the window rows)
@@ -166,12 +167,9 @@ int main() {
     fs::create_directories(home);
     if (auto t = first_frame_ms(app, home, home / "cache")) cold.push_back(*t);
   }
-  const fs::path warm_cache = root / "cold0" / "cache";  // filled by the first cold launch
-  for (int i = 0; i < kWindowRuns; ++i) {
-    const fs::path home = root / ("warm" + std::to_string(i));
-    fs::create_directories(home);
-    if (auto t = first_frame_ms(app, home, warm_cache)) warm.push_back(*t);
-  }
+  // A returning player: the store, the window's memory and the art cache the first launch left.
+  for (int i = 0; i < kWindowRuns; ++i)
+    if (auto t = first_frame_ms(app, root / "cold0", root / "cold0" / "cache")) warm.push_back(*t);
   std::error_code ec;
   fs::remove_all(root, ec);
   if (cold.size() != kWindowRuns || warm.size() != kWindowRuns) {
@@ -180,8 +178,8 @@ int main() {
   }
   const double mc = median(cold), mw = median(warm);
   std::printf("\n| first window frame after launch (software renderer) | median of %d (ms) | target |\n|:---|---:|:---|\n", kWindowRuns);
-  std::printf("| art cache cold | %.0f | |\n", mc);
-  std::printf("| art cache warm | %.0f | ≤ %.0f ms %s |\n", mw, kFirstFrameLimitMs, mw <= kFirstFrameLimitMs ? "" : "MISSED");
+  std::printf("| first launch (art cache cold) | %.0f | |\n", mc);
+  std::printf("| a returning player's (art cache warm) | %.0f | ≤ %.0f ms %s |\n", mw, kFirstFrameLimitMs, mw <= kFirstFrameLimitMs ? "" : "MISSED");
   ok = ok && mw <= kFirstFrameLimitMs;
   return ok ? 0 : 1;
 }
