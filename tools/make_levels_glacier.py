@@ -11,7 +11,7 @@ Run it again after changing a layout; `quivorn solve --scene LevelN --all-screen
 import math
 
 from levelkit import (FLOOR_TOP, wall, grulk, on_floor, shelf, barrel, box, button, portal, hedge, slab,
-                      lift, shutter, world_level, write_levels)
+                      lift, shutter, tree, world_level, write_levels)
 
 BACKGROUND = "art/background_glacier.svg"
 ICE = "#a9d9fb"  # the glacier's ice tint on the steel wall picture
@@ -47,13 +47,6 @@ def on_slope(x0, y0, angle, t, lift):
     return (round(x0 + t * math.cos(a) - lift * math.sin(a), 3), round(y0 + t * math.sin(a) + lift * math.cos(a), 3))
 
 
-def branch(name, x, y, rotation, mirrored=False):
-    doc = {"template": "Branch", "name": name, "position": [x, y], "rotation": rotation}
-    if mirrored:
-        doc["scale"] = [-1, 1]
-    return doc
-
-
 def glacier_wall():
     # The back wall at a 4:3 screen's edge (see levelkit.back_wall), ice like the rest: a crate flung
     # into it drops at its foot.
@@ -76,6 +69,22 @@ def ferry(name, x, y, stop_x, button_name, bx, by, rotation, rider):
                     "door": "/" + name, "doorcurrentPosition": "/" + name + "Stop", "doorEndPosition": "/" + name + "Stop"}}]}]
 
 
+def raised_lift(name, x, bottom, top, button_name, bx, by):
+    """A lift that stays at the foot of its shaft until its button, facing down at (bx, by), sends its deck
+    (and whatever rides it) up to the top stop once."""
+    doc = lift(name, x, bottom, top, 0)
+    return [doc, {"template": "Button", "name": button_name, "position": [bx, by], "rotation": 180, "overrides": [
+        {"path": ".", "component": "ButtonDoor", "fields": {
+            "door": "/" + name + "/Deck", "doorcurrentPosition": "/" + name + "/Stop", "doorEndPosition": "/" + name + "/Stop"}}]}]
+
+
+def dead(doc):
+    # A button that a falling crate lands on and stays on: a bouncing one could toss the crate through
+    # the doorway it opens and win the level by luck.
+    doc["overrides"].append({"path": ".", "component": "BoxShape", "fields": {"restitution": 0}})
+    return doc
+
+
 def level(comment, max_enemy, fewest, objs):
     return world_level(comment, max_enemy, fewest, BACKGROUND, objs)
 
@@ -88,8 +97,8 @@ levels = {
      "The discovery: the ledge is glare ice; one arrow into the crate at its near end sends it skating the "
      "whole length and over the end onto the Grulk below.", 2, 2, [
          grulk("Grulk", -1.2, on_floor(0.95)),
-         rock("Fence", 3.3, -1.775, 0.4, 5.55), ice("Ledge", 3.45, 1.2, 4.9), glacier_wall(),
-         box("Crate", 1.5, 1.85),
+         rock("Fence", 3.3, -1.775, 0.4, 5.55), ice("Ledge", 3.6, 1.2, 4.6), glacier_wall(),
+         box("Crate", 1.5, 1.85, density=3),
          grulk("Grulk2", 6.5, on_floor(0.95))]),
  "Level52": level(
      "The long slide. Three Grulks stand in a tunnel of ice that runs down the middle of the level, roofed "
@@ -97,34 +106,34 @@ levels = {
      "in a tree. The catch: no arrow gets into the tunnel, and the tree's crown looks to hide its Grulk. "
      "The discovery: nudge the crate off its ledge and the chute carries it the whole way down the tunnel "
      "through all three; arrows fly through leaves, so the fourth takes a plain shot.", 4, 2, [
-         wall("Trunk", -0.6, -2.9, 0.5, 3.3, color="#b07a4a"), branch("Branch", -0.6, -1.2, 24), branch("Branch2", -0.6, -1.2, -20, True),
-         shelf("Bough", 0.5, -0.95, 1.0, 0.3), grulk("Grulk", 0.5, -0.325),
+         *tree("Tree", -0.6, -1.25, [(1, -1.2, 24, 1.0), (-1, -1.2, 20, 0)]), grulk("Grulk", 0.15, -0.775),
          ice("Top", -1.55, 2.57, 1.3), box("Crate", -1.95, 3.22, density=4),
          ice_slab("Chute", 2.0, 0.6, 7.2, -33.69), rock_slab("TunnelRoof", 3.69, 1.51, 5.4, -33.69),
          grulk("Grulk2", *on_slope(-1.0, 2.6, -33.69, 3.0, 0.72)), grulk("Grulk3", *on_slope(-1.0, 2.6, -33.69, 4.5, 0.72)),
          grulk("Grulk4", *on_slope(-1.0, 2.6, -33.69, 6.0, 0.72)), glacier_wall()]),
  "Level53": level(
-     "A barrel chain shoves a crate onto a button. The Grulk stands on a step behind a door; the door's button "
-     "lies on the ground behind a drift, in a slot under the end of an ice ledge; a crate and a powder barrel are "
-     "shut in an alcove at the ledge's other end, and a second barrel stands on the alcove's roof. The catch: "
-     "no arrow reaches the button or the alcove. The discovery: the roof's barrel sets off the one inside, whose "
-     "blast sends the crate skating along the ice, off the end and onto the button; then a low arrow over the "
-     "drift and through the doorway.", 1, 2, [
-         ice("Shelf", 1.5, 0.0, 5.0), rock("AlcoveBack", -1.2, 0.8, 0.4, 2.0), rock("AlcoveRoof", 0.1, 1.8, 2.6, 0.4),
-         barrel("Barrel", 0.0, 2.5), barrel("Barrel2", -0.6, 0.7), box("Crate", 0.5, 0.65),
-         rock("Drift", 3.4, -3.925, 0.4, 1.25), button("Button1", 4.65, -4.35, 0, "Door1"),
+     "A barrel chain frees a crate onto a button. The Grulk stands on a step behind a door; the door's button "
+     "lies on the ground behind a drift, under the low end of a sloping ice ledge; at the ledge's high end a crate "
+     "stands on the level ice beside a powder barrel in an alcove, and a second barrel stands on the alcove's roof. The catch: no arrow "
+     "reaches the button or the alcove. The discovery: the roof's barrel sets off the one inside, whose blast "
+     "nudges the crate over the brink: it slides down the ice, off the end and onto the button; then a low arrow over the drift "
+     "and through the doorway.", 1, 2, [
+         ice("Shelf", -0.2, 0.25, 1.6), ice_slab("Slope", 2.3, 0.011, 3.43, -8),
+         rock("AlcoveBack", -1.2, 1.05, 0.4, 1.9), rock("AlcoveRoof", -0.1, 1.9, 2.6, 0.4),
+         barrel("Barrel", 0.0, 2.6), barrel("Barrel2", -0.6, 0.95), box("Crate", 0.3, 0.9),
+         rock("Drift", 3.4, -3.925, 0.4, 1.25), dead(button("Button1", 4.65, -4.35, 0, "Door1")),
          rock("Wall", 5.5, 2.1, 0.4, 5.3), {"template": "Door", "name": "Door1", "position": [5.5, -2.05]},
          rock("Sill", 5.5, -4.05, 0.4, 1.0), glacier_wall(), shelf("Step", 6.4, -3.0, 1.0, 0.3), grulk("Grulk", 6.4, -2.325)]),
  "Level54": level(
      "A portal reached off the ceiling, into a thorn den; auto-shoot is the easy way out. A Grulk is shut in a den "
      "of thorns on the right; a portal stands high on an ice sill behind a screen, and its exit is inside the den. "
-     "Another Grulk crouches behind a thorn bush near the bow. The catch: the sill and the screen hide the portal "
-     "from every straight line, thorns turn away every arrow, and the bush shields its Grulk from a flat shot. The "
+     "Another Grulk stands in the open by the den. The catch: the sill and the screen hide the portal "
+     "from every straight line, and thorns turn away every arrow. The "
      "discovery: an arrow banked off the ceiling just over the screen drops onto the portal, whose exit sends it "
-     "down on the den's Grulk; the bush's Grulk wants a bank of its own. Or take the auto-shoot offer and the homing missile "
+     "down on the den's Grulk; the Grulk in the open takes a plain shot. Or take the auto-shoot offer and the homing missile "
      "flies through the thorns.", 2, 2, [
          {"template": "AutoShootOffer", "name": "AutoShootOffer"},
-         hedge("Bush", -2.0, -3.675, 0.3, 1.75), grulk("Grulk", -1.0, on_floor(0.95)),
+         grulk("Grulk", 2.0, on_floor(0.95)),
          rock("Screen", -0.1, 2.225, 0.4, 1.95), ice("Sill", 0.6, 1.4, 1.2), *portal("Portal1", 0.6, 2.3, "Exit1", 4.6, -1.0, -70),
          hedge("DenLeft", 3.6, -2.05, 0.3, 5.0), hedge("DenRoof", 5.35, 0.45, 3.8, 0.3), glacier_wall(),
          grulk("Grulk2", 5.8, on_floor(0.95))]),
@@ -137,7 +146,7 @@ levels = {
      "under the lift, whose deck turns the arrow down onto the Grulk: its height when the arrow arrives picks "
      "the aim.", 1, 2, [
          box("Crate", -0.1, on_floor(0.9), density=2), rock("TunnelRoof", 2.1, -3.35, 3.8, 0.4),
-         button("Button1", 3.8, -4.1, 90, "Door1"),
+         dead(button("Button1", 3.8, -4.1, 90, "Door1")),
          rock("WallLow", 4.2, -3.775, 0.4, 1.55), {"template": "Door", "name": "Door1", "position": [4.2, -1.5]},
          rock("WallHigh", 4.2, 2.375, 0.4, 4.75), glacier_wall(),
          lift("Hoist", 5.4, -2.6, 0.6, 0.6),
@@ -152,7 +161,7 @@ levels = {
      "homing missile flies through the thorns.", 2, 2, [
          {"template": "AutoShootOffer", "name": "AutoShootOffer"},
          grulk("Grulk", -0.5, on_floor(0.95)),
-         wall("Trunk", 1.2, -1.775, 0.5, 5.55, color="#b07a4a"), branch("Branch", 1.2, 1.0, 32), branch("Branch2", 1.2, 1.0, -18, True),
+         *tree("Tree", 1.2, 1.0, [(1, 1.0, 32, 0), (-1, 1.0, 18, 0)]),
          shutter("Floe", 2.3, 2.3, 3.0, 1.0, length=1.2, vertical=False),
          thorns("CorridorLow", 3.76, -1.56, 5.3, -55.4), thorns("CorridorHigh", 5.24, -0.54, 5.3, -55.4),
          hedge("Foot", 5.15, -4.0, 0.3, 1.1), glacier_wall(),
@@ -184,13 +193,16 @@ levels = {
          rock("CaveWall", 4.0, 0.1, 0.4, 9.3), glacier_wall(),
          grulk("Grulk2", 6.0, on_floor(0.95))]),
  "Level59": level(
-     "The long slide, timed to a lift. A crate rides a lift up and down on the left; at the lift's top it is level "
-     "with an ice ledge that runs into a roofed chute, where two Grulks stand, and on along an ice run to a door "
-     "button at its end. The button opens the hatch of a pit where a third Grulk hides. The catch: nothing reaches "
-     "the Grulks in the chute, the button or the pit. The discovery: shove the crate off the lift while it is high, "
-     "and it slides the whole way, through both Grulks and into the button; then dive an arrow off the ceiling "
-     "through the open hatch.", 3, 2, [
-         lift("Hoist", -2.2, -1.7, 2.0, 0.55), box("Crate", -2.2, -1.1, density=2),
+     "The long slide, with a lift to start it. A crate waits on a lift at the foot of a shaft on the left; a button "
+     "under a beam sends the lift up, level with an ice ledge that runs into a roofed chute, where two Grulks stand, "
+     "and on along an ice run to a door button at its end. That button opens the hatch of a pit where a third Grulk "
+     "hides. The catch: nothing reaches the Grulks in the chute, the run's button or the pit, and the crate sits far "
+     "below the ledge. The discovery: strike the beam's button and the lift carries the crate up; shove it onto the "
+     "ledge and it slides the whole way, through both Grulks and into the run's button; then dive an arrow off the "
+     "ceiling through the open hatch. A sharp eye saves the lift: a bank off the ceiling that drops exactly into the "
+     "chute's mouth runs down it like the crate.", 3, 2, [
+         *raised_lift("Hoist", -2.2, -1.7, 1.6, "LiftButton", 1.5, 3.6), box("Crate", -2.2, -1.1, density=4),
+         rock("Beam", 1.5, 3.95, 1.2, 0.3),
          ice("Ledge", -0.55, 1.55, 1.1), ice_slab("Chute", 2.0, 0.225, 4.8, -33.5),
          rock_slab("ChuteRoof", 2.94, 1.65, 3.6, -33.5),
          grulk("Grulk", *on_slope(0.0, 1.55, -33.5, 1.8, 0.72)), grulk("Grulk2", *on_slope(0.0, 1.55, -33.5, 3.4, 0.72)),
@@ -203,16 +215,15 @@ levels = {
      "The glacier's hardest: a shutter, a portal, a gate, a floe and a barrel, in order. Two Grulks are shut in a "
      "vault under an ice channel where a heavy crate waits on a floe; a barrel stands at the channel's far end. "
      "The floe's button is behind a gate; the gate's button is in a sealed room high on the right, where a "
-     "portal's exit points; the portal hangs behind a sliding shutter. A third Grulk crouches behind a thorn "
-     "bush. The discovery: loose as the shutter clears the portal, so its exit strikes the gate's button; shoot "
-     "the floe's button through the open gate, and the floe carries the crate into the barrel, whose blast takes "
-     "the vault; dive off the ceiling behind the bush for the last.", 3, 3, [
-         hedge("Bush", -2.3, -3.675, 0.3, 1.75), grulk("Grulk3", -1.4, on_floor(0.95)),
-         shutter("Shutter", -1.6, 2.6, 3.0, 0.9, length=1.0), *portal("Portal1", -0.6, 2.6, "Exit1", 3.5, 2.5, 0),
+     "portal's exit points; the portal hangs behind a sliding shutter. The catch: nothing reaches the vault, the "
+     "barrel or either button. The discovery: loose as the shutter clears the portal (or bank into it off the "
+     "room's wall), so its exit strikes the gate's button; then bounce an arrow off the floor through the open "
+     "gate onto the floe's button, and the floe carries the crate into the barrel, whose blast takes the vault.", 2, 2, [
+         shutter("Shutter", -1.6, 2.6, 3.0, 0.45, length=1.0), *portal("Portal1", -0.6, 2.6, "Exit1", 3.5, 2.5, 0),
          rock("RoomWall", 2.8, 2.875, 0.4, 3.75), rock("RoomFloor", 4.95, 0.9, 4.3, 0.3),
          button("Button1", 6.9, 2.5, 90, "Gate"),
          {"template": "Door", "name": "Gate", "position": [0.0, -1.5]},
-         rock("ChannelFloor", 3.5, -1.6, 5.0, 0.4), rock("ChannelRoof", 3.5, 0.4, 5.0, 0.4),
+         rock("ChannelFloor", 3.5, -1.6, 5.0, 0.4), rock("ChannelRoof", 2.9, 0.4, 6.2, 0.4),
          rock("ChannelEnd", 0.9, -0.6, 0.3, 2.0),
          *ferry("Floe", 2.6, -1.2, 4.4, "Button2", 0.55, -0.9, 90, box("Crate", 3.2, -0.55, density=4)),
          rock("Bracket", 5.6, -0.9, 0.8, 0.2), barrel("Barrel", 5.6, -0.3),
