@@ -10,13 +10,11 @@ shot) and the discovery that gets round it, and how many arrows earn three stars
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
 import math
 
-from levelkit import (FLOOR_TOP, wall, grulk, on_floor, shelf, barrel, box, button, portal, hedge, slab,
+from levelkit import (wall, grulk, on_floor, shelf, barrel, box, button, portal, hedge, slab,
                       lift, shutter, tree, world_level, write_levels)
 
 BACKGROUND = "art/background_glacier.svg"
 ICE = "#a9d9fb"  # the glacier's ice tint on the steel wall picture
-
-
 GLARE = {"restitution": 0, "friction": 0}
 GLARE_ICE = "#dff4ff"  # paler: the ledges and chutes a crate slides on
 
