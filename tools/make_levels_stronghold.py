@@ -191,6 +191,38 @@ levels = {
          hedge("CageFloor", 5.6, 0.5, 3.0, 0.3), hedge("CageLeft", 4.25, 2.0, 0.3, 2.7), hedge("CageRoof", 5.6, 3.5, 3.0, 0.3),
          back_wall(BASALT),
          grulk("Grulk2", 6.2, 0.65 + GRULK_H / 2)]),
+ "Level81": level(
+     "One of the two hardest: the powder works. A Grulk waits in a vault behind a raised door and a shutter that slides "
+     "up and down inside it; the door's button lies at the bottom of a well under the end of a greased deck, where a "
+     "box stands in a roofed cubby; a powder barrel behind thorns stands at the deck's other end. The catch: no arrow "
+     "reaches the button, the box or the vault, and the thorns turn away every straight shot at the barrel. The "
+     "discovery, in order: bank off the ceiling onto the barrel, whose blast slides the box off the deck onto the "
+     "button; then, as the shutter clears the doorway, send an arrow up off the deck's underside through it.", 1, 2, [
+         rock("BarrelLedge", 0.9, 1.5, 1.0, 0.3), barrel("Barrel", 0.9, 2.15), hedge("Thorns", 0.25, 2.0, 0.3, 1.4),
+         deck("Deck", 2.65, 1.5, 2.4, greased=True), box("Box", 3.45, 1.7 + 0.45), rock("CubbyRoof", 2.8, 2.9, 1.9, 0.3),
+         rock_span("CubbyWall", 1.55, 1.7, 2.75, 0.2),
+         rock_span("Fence", 3.6, FLOOR_TOP, -1.5, 0.3), button("Button1", 4.5, -4.35, 0, "Door1"),
+         rock_span("VaultWall", 5.45, FLOOR_TOP, -1.2), door("Door1", 5.45, 0.3), rock_span("VaultWallTop", 5.45, 1.8, 4.75),
+         shutter("Shutter", 5.95, 0.3, 2.6, 1.0, length=1.4), back_wall(BASALT),
+         rock("Step", 6.65, -0.95, 0.9, 0.3), grulk("Grulk", 6.65, -0.8 + GRULK_H / 2)]),
+ "Level82": level(
+     "The last and hardest: the Grulk chief's hall. The chief stands on a greased ledge high in the hall, under its "
+     "roof; his guard waits in a sealed vault, reached only by the portal in an alcove shut by a gate; the gate's "
+     "button lies at the bottom of a well between a fence and the vault, past the ledge's end; a hoist carries a "
+     "crate up and down its shaft, past a window, to the ledge. The catch: nothing reaches the vault, the gate is "
+     "shut, and the crate is level with the ledge only for a moment. The discovery, in order: as the hoist brings "
+     "the crate level with the ledge, shoot it through the window, so it slides along the ledge through the chief "
+     "and drops down the well onto the button; then send a low arrow through the open gate into the portal, whose "
+     "exit runs it through the guard.", 2, 2, [
+         door("Gate", -1.8, -3.05), rock("AlcoveRoof", -0.45, -1.4, 2.9, 0.3), rock_slab("Brow", -1.75, -0.95, 0.9, 45),
+         *portal("Portal1", -0.4, -3.85, "Exit1", 6.2, -3.95, 0),
+         rock_span("ShaftWall", 0.9, FLOOR_TOP, 0.2), rock_span("Lintel", 0.9, 3.2, 4.75),
+         lift("Hoist", 1.7, FLOOR_TOP + 0.15, 1.3, 0.9), box("Crate", 1.7, FLOOR_TOP + 0.3 + 0.45, density=2),
+         shelf("Ledge", 3.5, 1.25, 1.6, friction=0), rock("Roof", 2.6, 2.9, 3.4, 0.4),
+         grulk("Grulk2", 3.7, 1.4 + GRULK_H / 2),
+         rock_span("Fence", 4.0, FLOOR_TOP, -1.0, 0.3), button("Button1", 4.9, -4.35, 0, "Gate"),
+         rock_span("VaultWall", 5.8, FLOOR_TOP, 4.75), back_wall(BASALT),
+         grulk("Grulk", 6.75, on_floor(GRULK_H))]),
 }
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #pragma once
-// What the level windows' buttons call to leave the level: play it again, play the next one,
-// or open another scene by name (the map, the menu). A scene that is not in the build list is
+// What the level windows' buttons call to leave the level: play it again, play the next one
+// (the map after the last), or open another scene by name (the map, the menu). A scene that is not in the build list is
 // refused with the loader's message in the log and the level stays as it is.
 
 #include <string>
@@ -9,6 +9,9 @@
 #include "platform/core/TypeBuilder.h"
 
 namespace qv::game {
+
+// The level map, where the player goes after the last level.
+inline constexpr const char* kMapScene = "MainLevel";
 
 class SceneButton : public Component {
  public:
