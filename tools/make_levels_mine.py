@@ -22,6 +22,15 @@ def rock_slab(name, x, y, length, angle, greased=False):
     return slab(name, x, y, length, angle, greased=greased, color=ROCK)
 
 
+def cage(name, x, bottom, top, speed, height=2.4):
+    """A lift cage seen side on: the lift's deck stood up as a tall barred side `height` high, which rides up
+    and down between `bottom` and `top` (its middle), so whatever stands behind it shows only as it passes."""
+    doc = lift(name, x, bottom, top, speed)
+    doc["overrides"] += [{"path": "./Deck", "component": "BoxShape", "fields": {"size": [0.4, height], "restitution": 1, "friction": 0}},
+                         {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [0.4, height]}}]
+    return doc
+
+
 def level(comment, max_enemy, fewest, objs):
     doc = world_level(comment, max_enemy, fewest, BACKGROUND, objs)
     # No grass grows down here: the frame's floor is tinted to the gallery's trodden rock.
@@ -32,13 +41,14 @@ def level(comment, max_enemy, fewest, objs):
 
 levels = {
  "Level61": level(
-     "A rest, and the mine's first machine: an ore cart. A cart carries a powder barrel to and fro along a high "
-     "trestle; two Grulks sit on a ledge in a drift sealed by rock, and one stands in the open by the bow. The catch: "
-     "the barrel is in plain sight all the time, but its blast reaches the drift only from the trestle's right half. "
+     "A rest, and the mine's first machine: an ore cart. A cart hung from a rail carries a powder barrel to and fro "
+     "high over the gallery; two Grulks sit on a ledge in a drift sealed by rock, and one stands in the open by the bow. The catch: "
+     "the barrel is in plain sight all the time, but its blast reaches the drift only from the right half of the cart's run. "
      "The discovery: watch the cart and shoot the barrel as it nears the drift; the open Grulk takes the other arrow.",
      3, 2, [
          grulk("Grulk", -2.0, on_floor(0.95)),
-         shelf("Trestle", 1.1, 2.05, 6.0, 0.3),
+         # The cart hangs from an overhead rail: a trestle under it would turn away every arrow from the bow.
+         shelf("Rail", 1.1, 4.3, 6.0, 0.3),
          *cart("Cart", 1.0, 2.4, -1.0, 3.2, 0.8, riders=[cart_rider("Barrel", 0.0, "Barrel")]),
          rock("DriftWall", 4.5, 0.1, 0.4, 9.3), back_wall(ROCK),
          shelf("DriftLedge", 6.0, 0.55, 2.4), grulk("Grulk2", 5.5, 1.225), grulk("Grulk3", 6.5, 1.225)]),
@@ -80,20 +90,13 @@ levels = {
          {"template": "Branch", "name": "Roots2", "position": [2.0, 3.55], "rotation": -110},
          grulk("Grulk2", 3.2, on_floor(0.95))]),
  "Level65": level(
-     "A skip lift onto a button. Two Grulks wait in a chamber behind a door; the door's button lies at the bottom of a "
-     "pit under a roofed gallery, where no arrow can turn down to it; a lift carries a crate up and down its shaft "
-     "beside the gallery, past a window. The catch: an arrow through the window finds the crate too low, or the empty "
-     "shaft, most of the time. The discovery: as the lift brings the crate above the gallery's floor, an arrow "
-     "through the window shoves it along the greased gallery into the pit onto the button; the door lifts, and an "
-     "arrow through the window and the doorway takes both Grulks.", 2, 2, [
-         rock("ShaftLow", 0.4, -3.0, 0.4, 3.1), rock("ShaftHigh", 0.4, 2.575, 0.4, 4.35),
-         lift("Lift", 1.6, FLOOR_TOP + 0.15, -0.95, 0.6), box("Crate", 1.6, FLOOR_TOP + 0.3 + 0.45, density=2),
-         rock("Bench", 3.9, -3.225, 2.6, 2.65), shelf("Gallery", 3.9, -1.7, 2.6, 0.4, friction=0),
-         rock("PitWall", 5.0, -3.025, 0.4, 3.05), boardwalk("PitFloor", 5.2, 7.1),
-         button("Button1", 6.7, FLOOR_TOP + 0.25, 0, "Door1"),
-         rock("GalleryRoof", 4.85, 0.55, 4.5, 0.3), back_wall(ROCK),
-         {"template": "Door", "name": "Door1", "position": [3.0, 2.2]}, rock("ChamberWall", 3.0, 4.225, 0.4, 1.05),
-         shelf("Shelf", 5.3, 1.8, 2.4), grulk("Grulk", 4.6, 2.475), grulk("Grulk2", 5.8, 2.475)]),
+     "A lift cage before a niche. A Grulk sits in a niche high on the far wall; a lift cage rides up and down in front "
+     "of it; a second Grulk crouches behind a curb in the open. The catch: an arrow loosed while the cage is across "
+     "the niche rebounds, and no low line gets over the curb. The discovery: loose as the cage rises clear of the "
+     "niche, and bank off the ceiling to drop an arrow behind the curb.", 2, 2, [
+         rock("Curb", -0.5, -3.8, 0.4, 1.5), grulk("Grulk", 0.4, on_floor(0.95)),
+         rock("NicheFloor", 5.9, 0.4, 2.4, 0.3), rock("NicheRoof", 5.9, 2.7, 2.4, 0.3), back_wall(ROCK),
+         cage("Cage", 4.3, -1.0, 3.6, 0.8), grulk("Grulk2", 5.3, 1.025)]),
  "Level66": level(
      "A powder chain moves the crate. Two Grulks are shut in a store behind a door by the bow; the door's button lies "
      "at the bottom of a slot by the far wall, out of every arrow's reach; a crate waits on a greased rail at the slot's "
@@ -117,51 +120,53 @@ levels = {
          rock("Curb", 1.2, -3.3, 0.4, 2.5), *portal("Portal1", 2.5, -3.85, "Exit1", 4.5, 2.5, -90),
          rock("HaulFloor", 4.35, 0.5, 5.5, 0.3), rock("HaulRoof", 4.35, 3.0, 5.5, 0.3), rock("HaulEnd", 1.75, 1.75, 0.3, 2.8),
          back_wall(ROCK),
-         *cart("Cart", 4.5, 0.85, 3.2, 5.8, 0.9, width=2.4, riders=[cart_rider("Grulk", -0.7), cart_rider("Grulk2", 0.7)])]),
+         *cart("Cart", 4.5, 0.85, 3.2, 5.8, 0.5, width=2.4, riders=[cart_rider("Grulk", -0.75), cart_rider("Grulk2", 0.75)])]),
  "Level68": level(
-     "Roots and thorns; auto-shoot is the easy way out. A Grulk stands on a ledge behind a curtain of roots; two more "
-     "are shut in a thorn cage on the floor, whose roof has a gap at its left end, and an ore slab juts from the rock "
-     "high above the cage. The catch: the roots look to stop every arrow at the ledge, and thorns turn away every "
-     "arrow at the cage. The discovery: arrows fly through roots, and an arrow into the slab's underside is turned "
-     "steeply down through the gap onto both caged Grulks. Or take the auto-shoot offer: the homing missile flies "
-     "through thorns.", 3, 2, [
+     "Roots and thorns; auto-shoot is the easy way out. A Grulk stands on a ledge behind a curtain of roots; another "
+     "is shut in a thorn cage under the ledge, whose only opening is a window in its side, and an ore slab juts "
+     "from the cage's far corner. The catch: the roots look to stop every arrow at the ledge, and thorns turn away every arrow at "
+     "the cage. The discovery: arrows fly through roots, and an arrow through the window strikes the slab and drops "
+     "straight onto the caged Grulk. Or take the auto-shoot offer: the homing missile flies through thorns.", 2, 2, [
          {"template": "AutoShootOffer", "name": "AutoShootOffer"},
          shelf("Beam", 1.0, 3.7, 2.4, 0.3),
          {"template": "Branch", "name": "Roots", "position": [0.0, 3.55], "rotation": -80},
          {"template": "Branch", "name": "Roots2", "position": [1.0, 3.55], "rotation": -95},
          {"template": "Branch", "name": "Roots3", "position": [2.0, 3.55], "rotation": -105},
-         shelf("Ledge", 2.6, 0.3, 0.9), grulk("Grulk", 2.6, 0.975),
-         hedge("CageLeft", 3.6, -2.725, 0.3, 3.65), hedge("CageRoof", 5.85, -0.9, 2.5, 0.3),
-         rock_slab("Seam", 5.6, 2.7, 1.8, -42), back_wall(ROCK),
-         grulk("Grulk2", 4.6, on_floor(0.95)), grulk("Grulk3", 6.0, on_floor(0.95))]),
+         # The ledge runs on as the cage's roof, so no bank off the ceiling dives into the window.
+         shelf("Ledge", 3.1, 0.6, 2.4, 0.3), grulk("Grulk", 2.7, 1.225),
+         hedge("CageLeft", 4.2, -3.025, 0.3, 3.05), hedge("CageRoof", 5.8, 0.6, 2.6, 0.3),
+         rock_slab("Seam", 6.55, -0.3, 1.6, -35), back_wall(ROCK),
+         grulk("Grulk2", 6.55, on_floor(0.95))]),
  "Level69": level(
-     "A lift called to a button. Two Grulks are shut in a stope behind a door; the door's button hangs face down at "
-     "the top of a lift shaft, which no arrow can climb; a crate stands on a greased bench at the shaft's side "
-     "opening. The catch: shoved while the lift's deck is above the bench, the crate falls under it down the well. "
-     "The discovery: wait until the deck is low, below the bench, and shove the crate onto it; the lift carries it up against the "
-     "button, the door lifts, and a low arrow takes both Grulks.", 2, 2, [
-         {"template": "Door", "name": "Door1", "position": [1.8, -3.05]}, rock("StopeWall", 1.8, -1.325, 0.4, 0.45),
-         rock("StopeRoof", 3.05, -1.25, 2.9, 0.3),
-         grulk("Grulk", 2.8, on_floor(0.95)), grulk("Grulk2", 3.9, on_floor(0.95)),
-         shelf("Bench", 3.4, -0.9, 1.6, 0.4, friction=0), box("Crate", 3.2, -0.25, density=4),
-         rock("ShaftLeftLow", 4.3, -2.9, 0.4, 3.3), rock("ShaftLeftHigh", 4.3, 2.575, 0.4, 4.35),
-         rock("ShaftCap", 5.7, 3.2, 2.4, 0.4), back_wall(ROCK),
-         lift("Lift", 5.5, -2.0, 1.75, 0.7), button("Button1", 5.5, 2.8, 180, "Door1")]),
+     "A lift cage before a button. Two Grulks sit in a room over a powder magazine shut by a door; the door's button "
+     "is on the magazine's wall, and a lift cage rides slowly up and down before it. The catch: an arrow loosed at "
+     "once rebounds from the cage, nothing reaches the Grulks' room, and the door turns away every arrow at the "
+     "barrel. The discovery: wait for the cage to rise clear and strike the button; the door lifts, and a low arrow "
+     "under the cage sets off the barrel, whose blast reaches up through the floor to both Grulks.", 2, 2, [
+         cage("Cage", 1.6, -1.8, 2.4, 0.4),
+         {"template": "Door", "name": "Door1", "position": [4.0, -3.05]}, rock("MagazineWall", 4.0, 1.6, 0.4, 6.3),
+         button("Button1", 3.6, 1.0, 90, "Door1"),
+         rock("MagazineRoof", 5.65, -0.85, 3.1, 0.3), back_wall(ROCK),
+         barrel("Barrel", 5.2), grulk("Grulk", 5.0, -0.225), grulk("Grulk2", 6.3, -0.225)]),
  "Level70": level(
      "The mine's hardest: a sliding lid, a door, a barrel and thorns, in order. The door of a powder magazine has its "
      "button at the bottom of a pit, under a lid that slides to and fro; two Grulks crouch behind a thorn hedge in "
-     "the magazine, out of every arrow's way; a third stands on a ledge in the open. The discovery: dive off the "
-     "ceiling into the pit as the lid clears the button, and the door lifts; a low arrow through the doorway sets "
+     "the magazine, out of every arrow's way; a third stands on a ledge in the open. The discovery: bank off the "
+     "ceiling and the magazine's wall down into the pit as the lid clears the button, and the door lifts; a low arrow through the doorway sets "
      "off the barrel, whose blast reaches over the thorns to both Grulks; the ledge's Grulk takes the last arrow.",
      3, 3, [
-         rock("PitLeft", -1.4, -3.875, 0.4, 1.35), rock("PitRight", 0.6, -3.875, 0.4, 1.35),
-         button("Button1", -0.4, FLOOR_TOP + 0.2, 0, "Door1"),
-         shutter("Lid", -0.4, -3.0, 3.2, 0.8, length=1.4, vertical=False),
-         rock("MagazineWall", 2.4, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [2.4, -3.05]}, back_wall(ROCK),
-         barrel("Barrel", 3.6), hedge("Hedge", 5.0, -2.025, 0.3, 5.05),
-         grulk("Grulk2", 5.9, on_floor(0.95)), grulk("Grulk3", 6.7, on_floor(0.95)),
-         shelf("Ledge", 1.0, 0.925, 1.2), grulk("Grulk", 1.0, 1.6)]),
+         rock("PitLeft", 0.0, -3.875, 0.4, 1.35), rock("PitRight", 2.0, -3.875, 0.4, 1.35),
+         button("Button1", 1.0, FLOOR_TOP + 0.2, 0, "Door1"),
+         shutter("Lid", 1.0, -3.0, 3.2, 0.8, length=1.4, vertical=False),
+         rock("MagazineWall", 3.4, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [3.4, -3.05]}, back_wall(ROCK),
+         barrel("Barrel", 4.3), hedge("Hedge", 5.3, -2.025, 0.3, 5.05),
+         grulk("Grulk2", 6.0, on_floor(0.95)), grulk("Grulk3", 6.7, on_floor(0.95)),
+         shelf("Ledge", -1.6, 0.925, 1.2), grulk("Grulk", -1.6, 1.6)]),
 }
+
+# The layout leaves Level62's backdrop where the scene puts it on every screen but 4:3, so its own
+# backdrop is drawn large enough to fill the widest screen.
+next(o for o in levels["Level62"]["objects"] if o.get("name") == "LevelBackground")["scale"] = [2.6, 2.6]
 
 if __name__ == "__main__":
     write_levels(levels)
