@@ -215,8 +215,8 @@ levels = {
      "The floe's button is behind a gate; the gate's button is in a sealed room high on the right, where a "
      "portal's exit points; the portal hangs behind a sliding shutter. The catch: nothing reaches the vault, the "
      "barrel or either button. The discovery: loose as the shutter clears the portal (or bank into it off the "
-     "room's wall), so its exit strikes the gate's button; then bounce an arrow off the floor through the open "
-     "gate onto the floe's button, and the floe carries the crate into the barrel, whose blast takes the vault.", 2, 2, [
+     "room's wall), so its exit strikes the gate's button; then shoot through the open gate (straight, or off "
+     "the floor) onto the floe's button, and the floe carries the crate into the barrel, whose blast takes the vault.", 2, 2, [
          shutter("Shutter", -1.6, 2.6, 3.0, 0.45, length=1.0), *portal("Portal1", -0.6, 2.6, "Exit1", 3.5, 2.5, 0),
          rock("RoomWall", 2.8, 2.875, 0.4, 3.75), rock("RoomFloor", 4.95, 0.9, 4.3, 0.3),
          button("Button1", 6.9, 2.5, 90, "Gate"),
