@@ -54,6 +54,13 @@ constexpr ComponentHooks hooks_of() {
   return h;
 }
 
+// Lists of the index chosen by a class's step hooks instead of its type: the live components
+// whose class writes on_frame, or on_physics_step, so a step walks only those.
+struct FrameStepping {};
+struct PhysicsStepping {};
+template <class T>
+inline constexpr bool is_stepping_list_v = std::is_same_v<T, FrameStepping> || std::is_same_v<T, PhysicsStepping>;
+
 // What the index knows about one concrete class.
 struct ComponentClass {
   std::type_index type;
@@ -140,7 +147,11 @@ class ComponentIndex {
     uint8_t& k = cls.kinds[slot];
     if (k == 0) {
       // Every component is a Component: only a derived T needs the cast.
-      if constexpr (std::is_base_of_v<T, Component>)
+      if constexpr (std::is_same_v<T, FrameStepping>)
+        k = cls.hooks.frame ? 1 : 2;
+      else if constexpr (std::is_same_v<T, PhysicsStepping>)
+        k = cls.hooks.physics ? 1 : 2;
+      else if constexpr (std::is_base_of_v<T, Component>)
         k = 1;
       else
         k = dynamic_cast<const T*>(&sample) ? 1 : 2;
@@ -155,7 +166,12 @@ class ComponentIndex {
     if (slot < lists_.size() && lists_[slot]) return *lists_[slot];
     drop_dead();  // a component that died and lives again must not be missed by the new list
     if (lists_.size() <= slot) lists_.resize(slot + 1);
-    lists_[slot] = std::make_unique<LiveList>(slot, [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+    lists_[slot] = std::make_unique<LiveList>(slot, [](Component* c) -> void* {
+      if constexpr (is_stepping_list_v<T>)
+        return c;
+      else
+        return dynamic_cast<T*>(c);
+    });
     LiveList& l = *lists_[slot];
     l.unsorted = true;
     fill([&](Component& c, ComponentClass& cls) {

@@ -113,10 +113,8 @@ void Runtime::collect_steppers(bool physics, std::vector<Component*>& out) {
   out.clear();
   // Taken before the first call: components that start or come alive meanwhile wait for the
   // next step, as the frame order says.
-  for (Component* c : components<Component>()) {
-    if (!c->started_) continue;
-    if (physics ? c->class_->hooks.physics : c->class_->hooks.frame) out.push_back(c);
-  }
+  for (Component* c : physics ? stepping<PhysicsStepping>() : stepping<FrameStepping>())
+    if (c->started_) out.push_back(c);
 }
 
 void Runtime::settle(LiveList& l) const {
@@ -160,6 +158,10 @@ void Runtime::object_renamed(SceneObject& o, const std::string& old_value, bool 
 }
 
 void Runtime::flush_starts() {
+  // Only a component queued or come alive since the last flush can start: the ones still
+  // waiting (on hidden objects) are looked at again when something comes alive.
+  if (!starts_may_run_) return;
+  starts_may_run_ = false;
   std::vector<std::pair<std::weak_ptr<SceneObject>, Component*>> waiting;
   while (!pending_starts_.empty()) {
     auto batch = std::move(pending_starts_);
@@ -180,6 +182,7 @@ void Runtime::flush_starts() {
 // ---------------------------------------------------------------- lifecycle
 
 void Runtime::component_became_live(Component& c) {
+  starts_may_run_ = true;
   SceneObject& o = *c.object_;
   if (!o.adopted_ || o.removed_ || !o.active_in_hierarchy()) return;
   if (!c.created_) {

@@ -178,6 +178,13 @@ class Runtime {
     settle(l);
     return LiveRange<T>(&l.entries);
   }
+  // The live components of a stepping list (FrameStepping, PhysicsStepping), in scene order.
+  template <class Tag>
+  LiveRange<Component> stepping() const {
+    LiveList& l = index_.list<Tag>([this](auto&& add) { visit_live(add); });
+    settle(l);
+    return LiveRange<Component>(&l.entries);
+  }
   // Whether `a` comes before `b` in scene order (their objects' order, then their order on the
   // object): merges the lists of several classes the way a walk of the scene would.
   bool before_in_scene(const Component& a, const Component& b) const {
@@ -299,6 +306,7 @@ class Runtime {
   uint64_t structure_revision_ = 0;
   std::vector<std::weak_ptr<SceneObject>> removals_;
   std::vector<std::pair<std::weak_ptr<SceneObject>, Component*>> pending_starts_;
+  bool starts_may_run_ = false;  // something was queued or came alive since the last flush
 
   std::vector<std::unique_ptr<TaskRecord>> tasks_;
   uint64_t next_task_seq_ = 1;

@@ -75,6 +75,19 @@ TEST(Runtime, EveryComponentOfASceneIsCreatedBeforeAnyStartsAndHiddenOnesWait) {
   EXPECT_EQ(w.take(), (Journal{"H:disable", "H:enable"})) << "created and started once only";
 }
 
+// Hidden after it was queued to start but before the frame that would start it: it waits
+// through frames in which nothing comes alive, and starts in the frame after it is shown.
+TEST(Runtime, AComponentHiddenBeforeItsStartWaitsUntilShown) {
+  World w({{"S", "[" + probe("A") + "," + probe("B") + "]"}});
+  w.rt->load_scene_now("S");
+  w.rt->find_path("A")->set_active(false);
+  for (int i = 0; i < 3; ++i) w.rt->run_frame(0.016);
+  EXPECT_EQ(w.take(), (Journal{"A:create", "A:enable", "B:create", "B:enable", "A:disable", "B:start"}));
+  w.rt->find_path("A")->set_active(true);
+  w.rt->run_frame(0.016);
+  EXPECT_EQ(w.take(), (Journal{"A:enable", "A:start"}));
+}
+
 TEST(Runtime, AnObjectMadeDuringAFrameStartsBeforeItsFirstStep) {
   World w({{"S", "[" + probe("A", R"(, "spawn": "Spawned")") + "]"}});
   w.content.write("templates/Spawned.json", "{\"objects\": [" + probe("N", R"(, "record_steps": true)") + "]}");
