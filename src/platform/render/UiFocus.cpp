@@ -20,7 +20,9 @@ struct Stop {
 
 std::vector<Stop> stop_list(const Runtime& rt) {
   const Vec2 screen = rt.screen_size();
-  const auto items = UiLayout::build(rt, screen);
+  // The kept layout: asked every frame, laid out again only when the interface or the screen
+  // changed.
+  const std::vector<UiItem>& items = UiLayout::current(rt);
   std::vector<Stop> out;
   for (const UiItem& it : items) {
     PushButton* b = it.button;

@@ -26,10 +26,13 @@ struct Box {
   float x0, y0, x1, y1;
 };
 
+// The object's first enabled T. Asked four times of every element at each layout: no list is
+// made for it.
 template <class T>
 T* live(const SceneObject& o) {
-  for (auto* c : o.get_components<T>())
-    if (c->enabled()) return c;
+  for (const auto& c : o.components())
+    if (c->enabled())
+      if (T* t = component_as<T>(c.get())) return t;
   return nullptr;
 }
 
