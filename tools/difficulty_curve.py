@@ -26,6 +26,7 @@ import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 WIDE_AIM = 2.0  # degrees: aim at least this forgiving adds nothing to a level's difficulty
+LEAST_AIM = 0.3  # degrees: the re-solve of every level fails below this (a pixel hunt, not a puzzle)
 BEGIN = "<!-- difficulty-curve:begin (tools/difficulty_curve.py writes this part) -->"
 END = "<!-- difficulty-curve:end -->"
 
@@ -86,6 +87,7 @@ def summarise(report, content, source="the report"):
             row["most"] = max(s["arrows"] for s in won)
             row["tolerance"] = min(s["tolerance"] for s in won)
             row["difficulty"] = difficulty(row["fewest"], row["tolerance"])
+        row["fails"] = row["won"] < row["groups"] or row["three_stars"] < row["won"] or row.get("tolerance", 0) < LEAST_AIM
         rows.append(row)
     rows.sort(key=lambda r: r["number"])
     return rows
@@ -108,7 +110,7 @@ def table(rows):
     for r in rows:
         if "fewest" in r:
             arrows = str(r["fewest"]) if r["fewest"] == r["most"] else f"{r['fewest']}–{r['most']}"
-            tol = f"{r['tolerance']:.2f}°"
+            tol = f"{r['tolerance']:.2f}°" + (f" (under {LEAST_AIM}°)" if r["tolerance"] < LEAST_AIM else "")
             diff = f"{r['difficulty']:.1f}"
         else:
             arrows, tol, diff = "–", "–", "not won"
@@ -141,7 +143,7 @@ GLYPHS = {
     "-": "00000 00000 00000 11111 00000 00000 00000", ".": "00000 00000 00000 00000 00000 01100 01100",
     "(": "00010 00100 01000 01000 01000 00100 00010", ")": "01000 00100 00010 00010 00010 00100 01000",
     "+": "00000 00100 00100 11111 00100 00100 00000", "/": "00001 00010 00010 00100 01000 01000 10000",
-    ":": "00000 01100 01100 00000 01100 01100 00000", " ": "00000 00000 00000 00000 00000 00000 00000",
+    ":": "00000 01100 01100 00000 01100 01100 00000", "=": "00000 00000 11111 00000 11111 00000 00000", " ": "00000 00000 00000 00000 00000 00000 00000",
 }
 
 
@@ -197,6 +199,7 @@ class Canvas:
 
 BANDS = [(236, 242, 250), (250, 244, 232)]
 INK, GRID, LINE, ARROWS, MISSING = (40, 44, 52), (205, 210, 218), (200, 70, 50), (150, 180, 215), (160, 160, 160)
+FAILS = (120, 20, 160)  # a level that misses a group, three stars or the least tolerance
 
 
 def plot(rows):
@@ -233,7 +236,7 @@ def plot(rows):
         c.line(p[0], p[1], q[0], q[1], LINE, 2)
     for i, r in enumerate(rows):
         if "difficulty" in r:
-            c.disc(int(xof(i)), int(yof(r["difficulty"])), 4, LINE)
+            c.disc(int(xof(i)), int(yof(r["difficulty"])), 7 if r["fails"] else 4, FAILS if r["fails"] else LINE)
         else:
             c.text(int(xof(i)), int(yof(0)) - 20, "X", MISSING, 2, "centre")
         if r["number"] % 5 == 0 or i == 0 or i == n - 1:
@@ -241,8 +244,8 @@ def plot(rows):
     c.line(left, h - bottom, w - right, h - bottom, INK, 2)
     c.line(left, top, left, h - bottom, INK, 2)
     c.text(w // 2, h - 28, "level", INK, 2, "centre")
-    c.text(left, 14, "difficulty: fewest arrows + 1 per halving of the aim tolerance below 2 deg (line)."
-           "  fewest arrows (bars)", INK, 2)
+    title = "line: difficulty = fewest arrows + 1 per halving of the tolerance below 2 deg.  bars: fewest arrows.  big dot: fails a check"
+    c.text(left, 14, title, INK, 2)
     return c.png()
 
 
@@ -328,10 +331,10 @@ def main(argv=None):
             old = re.search(r"^Last regenerated with .*$", readme, re.M)
             timing = old.group(0) if old else ""
         write_whole(a.readme, replace_section(readme, section(rows, timing)).encode())
-        bad = [r["scene"] for r in rows if r["won"] < r["groups"] or r["three_stars"] < r["won"]]
+        bad = [r["scene"] for r in rows if r["fails"]]
         print(f"{len(rows)} levels drawn; {fresh}" if fresh else f"{len(rows)} levels drawn", file=sys.stderr)
         if bad or code:
-            print("not won on every group with three stars reachable, or under the least tolerance: " + (" ".join(bad) or "see the solver's table"), file=sys.stderr)
+            print("not won on every group with three stars in reach and at least the least tolerance: " + (" ".join(bad) or "see the solver's table"), file=sys.stderr)
             return 1
         return 0
     except ReportError as e:

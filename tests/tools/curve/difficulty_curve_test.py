@@ -55,10 +55,15 @@ class Summary(Fixture):
         self.assertIn("| 12 | canyon | 2–3 | 0.50° | 0 | 2/3 (1 with 3★) | 4.0 |", text)
         self.assertIn("| 10 | meadow | 1 | 4.00° | 3 | 2/2 | 1.0 |", text)
 
-    def test_a_level_won_nowhere_is_kept_and_marked(self):
-        rows = dc.summarise({"levels": [{"scene": "Level11", "screens": [screen(1, 0, 0, won=False)]}]}, self.content)
-        self.assertNotIn("difficulty", rows[0])
-        self.assertIn("| 11 | canyon | – | – | 0 | 0/1 | not won |", dc.table(rows))
+    def test_levels_that_fail_a_check_are_kept_and_marked(self):
+        rows = dc.summarise({"levels": [{"scene": "Level11", "screens": [screen(1, 0, 0, won=False)]},
+                                         {"scene": "Level12", "screens": [screen(1, 2, 0.25)]},
+                                         {"scene": "Level10", "screens": [screen(1, 2, 0.3)]}]}, self.content)
+        self.assertEqual([r["fails"] for r in rows], [False, True, True])
+        self.assertNotIn("difficulty", rows[1])
+        text = dc.table(rows)
+        self.assertIn("| 11 | canyon | – | – | 0 | 0/1 | not won |", text)
+        self.assertIn("| 12 | canyon | 2 | 0.25° (under 0.3°) |", text)
         self.assertTrue(dc.plot(rows).startswith(b"\x89PNG"))
 
     def test_bad_reports_name_the_place(self):
