@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppOptions.h"
 #include "app/CommandOutput.h"
 #include "platform/store/SqliteStore.h"

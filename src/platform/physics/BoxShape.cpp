@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "platform/physics/PhysicsCodecs.h"
+
 namespace qv {
+
+void BoxShape::describe(TypeBuilder<BoxShape>& t) {
+  describe_common(t);
+  t.field("size", &BoxShape::size_).field("angle", &BoxShape::angle_);
+}
 
 void BoxShape::set_size(BoxSize size) {
   auto fits = [](float v) { return v >= shape_check::kMinExtent && v <= shape_check::kMaxCoordinate; };

@@ -8,10 +8,7 @@ namespace qv {
 
 class BoxShape : public PhysicsShape {
  public:
-  static void describe(TypeBuilder<BoxShape>& t) {
-    describe_common(t);
-    t.field("size", &BoxShape::size_).field("angle", &BoxShape::angle_);
-  }
+  static void describe(TypeBuilder<BoxShape>& t);
 
   BoxSize size() const { return size_; }
   float angle() const { return angle_; }

@@ -1,6 +1,13 @@
 #include "platform/physics/ChainShape.h"
 
+#include "platform/physics/PhysicsCodecs.h"
+
 namespace qv {
+
+void ChainShape::describe(TypeBuilder<ChainShape>& t) {
+  describe_common(t);
+  t.field("points", &ChainShape::points_).field("one_sided", &ChainShape::one_sided_);
+}
 
 void ChainShape::set_points(std::vector<Vec2> points) {
   const auto problem = shape_check::chain_problem(points);

@@ -11,10 +11,7 @@ namespace qv {
 
 class ChainShape : public PhysicsShape {
  public:
-  static void describe(TypeBuilder<ChainShape>& t) {
-    describe_common(t);
-    t.field("points", &ChainShape::points_).field("one_sided", &ChainShape::one_sided_);
-  }
+  static void describe(TypeBuilder<ChainShape>& t);
 
   const std::vector<Vec2>& points() const { return points_.points; }
   bool one_sided() const { return one_sided_; }

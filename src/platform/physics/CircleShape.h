@@ -2,6 +2,7 @@
 // A round collider: content field "radius" (at least 0.005), plus the fields of every collider.
 
 #include "platform/physics/PhysicsShape.h"
+#include "platform/physics/ShapeCheck.h"
 
 namespace qv {
 
@@ -12,10 +13,7 @@ using Radius = Bounded<RadiusRange>;
 
 class CircleShape : public PhysicsShape {
  public:
-  static void describe(TypeBuilder<CircleShape>& t) {
-    describe_common(t);
-    t.field("radius", &CircleShape::radius_);
-  }
+  static void describe(TypeBuilder<CircleShape>& t);
 
   float radius() const { return radius_.value; }
   // Refused (with a log line) outside the radii content may give.

@@ -5,10 +5,23 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/physics/BodyRecord.h"
+#include "platform/physics/PhysicsCodecs.h"
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace qv {
+
+void PhysicsBody::describe(TypeBuilder<PhysicsBody>& t) {
+  t.field("kind", &PhysicsBody::kind_)
+      .field("gravity_scale", &PhysicsBody::gravity_scale_)
+      .field("bullet", &PhysicsBody::bullet_)
+      .field("fixed_rotation", &PhysicsBody::fixed_rotation_)
+      .field("velocity", &PhysicsBody::velocity_)
+      .field("angular_velocity", &PhysicsBody::angular_velocity_)
+      .field("linear_damping", &PhysicsBody::linear_damping_)
+      .field("angular_damping", &PhysicsBody::angular_damping_)
+      .field("can_sleep", &PhysicsBody::can_sleep_);
+}
 
 Setter<BodyKind> FieldCodec<BodyKind>::compile(const json& j, const std::string& p, CompileContext& cx) {
   if (!j.is_string()) detail::wrong_kind(cx, p, "a body kind", j);

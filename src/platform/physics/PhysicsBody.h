@@ -26,7 +26,8 @@
 // Every method may be called from any hook, handlers included. Before the body is in the world
 // (no physics system) the setters keep their values for when it is.
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/physics/PhysicsFields.h"
 
 namespace qv {
@@ -35,13 +36,6 @@ class PhysicsSystem;
 struct BodyRecord;
 
 enum class BodyKind { static_body, kinematic, dynamic };
-
-// "static", "kinematic" or "dynamic".
-template <>
-struct FieldCodec<BodyKind> {
-  static constexpr const char* kind = "body kind";
-  static Setter<BodyKind> compile(const json& j, const std::string& p, CompileContext& cx);
-};
 
 struct GravityScaleRange {
   static constexpr float min = -100.0f, max = 100.0f;
@@ -54,17 +48,7 @@ using Damping = Bounded<DampingRange>;
 
 class PhysicsBody : public Component {
  public:
-  static void describe(TypeBuilder<PhysicsBody>& t) {
-    t.field("kind", &PhysicsBody::kind_)
-        .field("gravity_scale", &PhysicsBody::gravity_scale_)
-        .field("bullet", &PhysicsBody::bullet_)
-        .field("fixed_rotation", &PhysicsBody::fixed_rotation_)
-        .field("velocity", &PhysicsBody::velocity_)
-        .field("angular_velocity", &PhysicsBody::angular_velocity_)
-        .field("linear_damping", &PhysicsBody::linear_damping_)
-        .field("angular_damping", &PhysicsBody::angular_damping_)
-        .field("can_sleep", &PhysicsBody::can_sleep_);
-  }
+  static void describe(TypeBuilder<PhysicsBody>& t);
   ~PhysicsBody() override;
 
   BodyKind kind() const { return kind_; }

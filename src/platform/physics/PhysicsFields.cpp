@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/physics/PhysicsCodecs.h"
+
 namespace qv {
 
 namespace physics_codec {

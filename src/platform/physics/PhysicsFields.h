@@ -1,7 +1,7 @@
 #pragma once
-// The kinds of content values the physics components take, each with the codec that checks it
-// when the content file is compiled, so a shape the physics engine would abort on is a
-// ContentError naming the file and the field instead.
+// The kinds of content values the physics components take. Their codecs, which check each value
+// when the content file is compiled (so a shape the physics engine would abort on is a
+// ContentError naming the file and the field instead), are in PhysicsCodecs.h.
 //
 //   Bounded<Range>     a number from Range::min to Range::max         0.4
 //   BoxSize            [width, height], each at least 0.01            [2, 0.2]
@@ -11,11 +11,9 @@
 //   LayerSet           collision layers as an array of numbers        [0, 1, 5]
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
-#include "platform/physics/ShapeCheck.h"
+#include "platform/core/Vec2.h"
 
 namespace qv {
 
@@ -47,57 +45,6 @@ struct LayerNumber {
 
 struct LayerSet {
   uint16_t bits = 0xFFFF;
-};
-
-namespace physics_codec {
-
-// "2.5" without trailing zeros, for messages.
-std::string show(float v);
-Vec2 point(const json& j, const std::string& path, CompileContext& cx);
-std::vector<Vec2> points(const json& j, const std::string& path, CompileContext& cx, size_t max_count);
-
-}  // namespace physics_codec
-
-template <class Range>
-struct FieldCodec<Bounded<Range>> {
-  static constexpr const char* kind = "number";
-  static Setter<Bounded<Range>> compile(const json& j, const std::string& p, CompileContext& cx) {
-    constexpr float kMin = Bounded<Range>::min, kMax = Bounded<Range>::max;
-    const float v = detail::to_float(j, p, cx);
-    if (!(v >= kMin && v <= kMax))
-      cx.fail(p, "expected a number from " + physics_codec::show(kMin) + " to " + physics_codec::show(kMax) + ", got " + detail::short_value(j));
-    return constant_setter(Bounded<Range>{v});
-  }
-};
-
-template <>
-struct FieldCodec<BoxSize> {
-  static constexpr const char* kind = "box size";
-  static Setter<BoxSize> compile(const json& j, const std::string& p, CompileContext& cx);
-};
-
-template <>
-struct FieldCodec<PolygonPoints> {
-  static constexpr const char* kind = "polygon points";
-  static Setter<PolygonPoints> compile(const json& j, const std::string& p, CompileContext& cx);
-};
-
-template <>
-struct FieldCodec<ChainPoints> {
-  static constexpr const char* kind = "chain points";
-  static Setter<ChainPoints> compile(const json& j, const std::string& p, CompileContext& cx);
-};
-
-template <>
-struct FieldCodec<LayerNumber> {
-  static constexpr const char* kind = "collision layer";
-  static Setter<LayerNumber> compile(const json& j, const std::string& p, CompileContext& cx);
-};
-
-template <>
-struct FieldCodec<LayerSet> {
-  static constexpr const char* kind = "collision layers";
-  static Setter<LayerSet> compile(const json& j, const std::string& p, CompileContext& cx);
 };
 
 }  // namespace qv

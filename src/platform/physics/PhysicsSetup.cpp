@@ -6,6 +6,7 @@
 #include "platform/physics/ChainShape.h"
 #include "platform/physics/CircleShape.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsCodecs.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PolygonShape.h"
 

@@ -1,6 +1,13 @@
 #include "platform/physics/PolygonShape.h"
 
+#include "platform/physics/PhysicsCodecs.h"
+
 namespace qv {
+
+void PolygonShape::describe(TypeBuilder<PolygonShape>& t) {
+  describe_common(t);
+  t.field("points", &PolygonShape::points_);
+}
 
 void PolygonShape::set_points(std::vector<Vec2> points) {
   const auto problem = shape_check::polygon_problem(points);

@@ -9,10 +9,7 @@ namespace qv {
 
 class PolygonShape : public PhysicsShape {
  public:
-  static void describe(TypeBuilder<PolygonShape>& t) {
-    describe_common(t);
-    t.field("points", &PolygonShape::points_);
-  }
+  static void describe(TypeBuilder<PolygonShape>& t);
 
   const std::vector<Vec2>& points() const { return points_.points; }
   // Refused (with a log line saying why) unless the points make a polygon content could give.

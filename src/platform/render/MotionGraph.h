@@ -30,9 +30,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/TypeRegistry.h"
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Refs.h"
+#include "platform/core/Vec2.h"
 
 namespace qv {
+
+class CompileContext;
 
 enum class MotionProperty { position, rotation, scale, color, alpha, sprite, active };
 
@@ -86,20 +91,12 @@ struct MotionGraph {
   static MotionKey sample(const MotionTrack& track, float t);
 
   // Reads a motion; every error goes through cx.fail with its JSON path.
-  static std::shared_ptr<const MotionGraph> compile(const json& j, const std::string& path, CompileContext& cx);
+  static std::shared_ptr<const MotionGraph> compile(const nlohmann::json& j, const std::string& path, CompileContext& cx);
 };
 
 // The field type: a compiled motion shared by every copy of the content that names it.
 struct MotionGraphHandle {
   std::shared_ptr<const MotionGraph> graph;
-};
-
-template <>
-struct FieldCodec<MotionGraphHandle> {
-  static constexpr const char* kind = "motion";
-  static Setter<MotionGraphHandle> compile(const json& j, const std::string& p, CompileContext& cx) {
-    return constant_setter(MotionGraphHandle{MotionGraph::compile(j, p, cx)});
-  }
 };
 
 }  // namespace qv

@@ -4,12 +4,34 @@
 #include <cmath>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/LineVisual.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/UiPicture.h"
 
 namespace qv {
+
+// Only MotionPlayer takes a motion field, so the codec lives beside its description.
+template <>
+struct FieldCodec<MotionGraphHandle> {
+  static constexpr const char* kind = "motion";
+  static Setter<MotionGraphHandle> compile(const json& j, const std::string& p, CompileContext& cx) {
+    return constant_setter(MotionGraphHandle{MotionGraph::compile(j, p, cx)});
+  }
+};
+
+void MotionPlayer::describe(TypeBuilder<MotionPlayer>& t) {
+  t.field("motion", &MotionPlayer::motion)
+      .field("speed", &MotionPlayer::speed)
+      .field("play_on_start", &MotionPlayer::play_on_start)
+      .field("play_on_enable", &MotionPlayer::play_on_enable)
+      .field("reducible", &MotionPlayer::reducible)
+      .field("unscaled", &MotionPlayer::unscaled)
+      .method("Play", &MotionPlayer::play_by_name)
+      .method("SetTrue", &MotionPlayer::set_true)
+      .method("SetFalse", &MotionPlayer::set_false);
+}
 
 namespace {
 

@@ -25,17 +25,7 @@ class MotionPlayer : public Component {
   bool reducible = false;       // reduced motion shortens it to its end state
   bool unscaled = false;        // follows unscaled time: moves while the game is paused
 
-  static void describe(TypeBuilder<MotionPlayer>& t) {
-    t.field("motion", &MotionPlayer::motion)
-        .field("speed", &MotionPlayer::speed)
-        .field("play_on_start", &MotionPlayer::play_on_start)
-        .field("play_on_enable", &MotionPlayer::play_on_enable)
-        .field("reducible", &MotionPlayer::reducible)
-        .field("unscaled", &MotionPlayer::unscaled)
-        .method("Play", &MotionPlayer::play_by_name)
-        .method("SetTrue", &MotionPlayer::set_true)
-        .method("SetFalse", &MotionPlayer::set_false);
-  }
+  static void describe(TypeBuilder<MotionPlayer>& t);
 
   // Starts the state from its beginning, also when it is already playing. An unknown name is
   // logged and changes nothing; returns whether the state exists.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Clickable.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/PushButton.h"

@@ -1,5 +1,7 @@
 #include "platform/store/MemoryStore.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qv {
 
 bool MemoryStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/store/SqliteStatement.h"
 #include "platform/store/StoreFiles.h"
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "TempFolder.h"
 #include "platform/store/SqliteStore.h"
 
