@@ -45,6 +45,8 @@ TEST_P(LevelCheck, ItsSolutionWinsOnEveryScreenGroupWithTheRecordedStars) {
                                        << (stale ? "; the level changed since the solution was written" : "");
     EXPECT_EQ(r.stars, s.stars) << scene << " on " << s.screen.text() << " (group " << shape.group << ")";
     EXPECT_EQ(r.arrows_left, 5 - s.arrows) << scene << " on " << s.screen.text() << " (group " << shape.group << ")";
+    EXPECT_EQ(s.stars, 3) << scene << " on " << s.screen.text() << " (group " << shape.group
+                          << "): the stored solution uses the fewest arrows, so it must earn three stars";
   }
 }
 
