@@ -1,13 +1,19 @@
-// The exit confirmation is modal: from the menu into Level2 through the headless runner, the back
-// key's confirmation takes every press on the screen, so no shot is fired and no button behind it
-// answers.
+// Modal windows are modal: from the menu into Level2 through the headless runner, the back key's
+// confirmation takes every press on the screen, so no shot is fired and no button behind it
+// answers; and the windows of the level's own canvas (win, lose) and the confirmation keep the
+// pause button of the canvas above them from answering a press, a key or the focus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
+#include "platform/render/PushButton.h"
+#include "platform/render/UiFocus.h"
+#include "platform/render/UiLayout.h"
 #include "platform/store/PreferenceStore.h"
 #include "support/TempContent.h"
 
@@ -60,6 +66,75 @@ TEST(Modal, AfterTheBackKeyInALevelAPressAnywhereFiresNothing) {
     EXPECT_EQ(rt.find("Arrow"), nullptr) << where;
     EXPECT_FALSE(rt.find_path("ShopOverlay")->active_self()) << where << ": the pause button behind it did not answer";
     EXPECT_NE(rt.find("ConfirmScreen"), nullptr) << where << ": and the confirmation is still up";
+  }
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+// Where the pause button is drawn on a screen of that size, in the runner's screen points.
+Vec2 pause_button_centre(Vec2 screen) {
+  SessionOptions o;
+  o.content_dir = kContent;
+  o.echo_log = false;
+  o.screen = screen;
+  GameSession session(std::move(o));
+  Runtime& rt = session.runtime();
+  rt.load_scene_now("Level2");
+  rt.run_frame(1.0 / 60.0);
+  for (const UiItem& item : UiLayout::current(rt))
+    if (item.object->name() == "Pause" && item.button)
+      return {(item.rect.x0 + item.rect.x1) / 2, (item.rect.y0 + item.rect.y1) / 2};
+  ADD_FAILURE() << "no pause button in Level2";
+  return {};
+}
+
+TEST(Modal, NoWindowLeavesThePauseButtonLiveBehindIt) {
+  test::TempContent settings;
+  setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
+  struct Case {
+    const char* window;
+    std::function<void(GameManager&)> open;  // null: the back key opens it
+  };
+  const std::vector<Case> cases = {
+      {"WinWindow", [](GameManager& gm) { gm.HitedEnemies = gm.MaxEnemy; gm.verify(); }},
+      {"LoseWindow", [](GameManager& gm) { gm.currentbullets = 0; gm.verify(); }},
+      {"ConfirmScreen", nullptr},
+  };
+  for (const Vec2 screen : {Vec2{1920, 1080}, Vec2{1024, 768}}) {
+    const Vec2 pause = pause_button_centre(screen);
+    for (const Case& c : cases) {
+      const std::string where = c.window + std::string(" at ") + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+      nlohmann::json events = nlohmann::json::array();
+      if (!c.open) events.push_back({{"t", 5.2}, {"key", "back"}});
+      events.push_back({{"t", 6.0}, {"pointer", "down"}, {"screen", {pause.x, pause.y}}});
+      events.push_back({{"t", 6.1}, {"pointer", "up"}});
+      events.push_back({{"t", 6.5}, {"key", "p"}});
+      events.push_back({{"t", 7.0}, {"pad", "start"}});
+      SessionOptions o;
+      o.content_dir = kContent;
+      o.echo_log = false;
+      o.screen = screen;
+      o.timeline = InputTimeline::parse(nlohmann::json{{"events", events}}, "modal test", {"ad"});
+      GameSession session(std::move(o));
+      session.prefs().set_text("showadds", "no");  // no interstitial over the windows
+      Runtime& rt = session.runtime();
+      rt.load_scene_now("index");  // where the back key's keeper comes from
+      rt.load_scene_now("Level2");
+      run_for(rt, 5.0, 1.0 / 60.0);
+      ASSERT_NE(GameManager::m_instance.get(), nullptr);
+      if (c.open) c.open(*GameManager::m_instance);
+      run_for(rt, 5.9, 1.0 / 60.0);
+      const SceneObject* window = rt.find(c.window);
+      ASSERT_TRUE(window && window->active_in_hierarchy()) << where << ": the window did not open";
+      const SceneObject* pause_object = rt.find_path("InLevelMenus/Pause");
+      ASSERT_NE(pause_object, nullptr);
+      const auto* pause_button = pause_object->get_component<PushButton>();
+      const auto stops = UiFocusSystem::stops(rt);
+      EXPECT_EQ(std::count(stops.begin(), stops.end(), pause_button), 0) << where << ": the focus can reach the pause button";
+      EXPECT_FALSE(stops.empty()) << where << ": the window's own buttons are focus stops";
+      run_for(rt, 8.0, 1.0 / 60.0);
+      EXPECT_FALSE(rt.find_path("ShopOverlay")->active_self()) << where << ": the pause button answered through the window";
+      EXPECT_TRUE(window->active_in_hierarchy()) << where;
+    }
   }
   unsetenv("XDG_CONFIG_HOME");
 }

@@ -10,6 +10,10 @@
 // A `backdrop` colour with some alpha does the same for a window without giving up its own
 // place: the screen is tinted under the element (behind it, not over it) and, while the element
 // is shown, a press anywhere outside it is caught by the tint and reaches nothing behind.
+// A positive `modal_order` lifts the element and everything under it in front of every layer of
+// a lower order, for drawing and for the pointer alike: a window opened on the level's canvas
+// then hides and blocks the buttons of the canvases above that one (the pause button), while
+// layers meant to stay over it (an advertisement) keep a higher order still.
 
 #include "platform/core/Component.h"
 #include "platform/core/TypeBuilder.h"
@@ -24,6 +28,7 @@ class UiFrame : public Component {
   Vec2 size{100.0f, 100.0f};
   bool fill_screen = false;
   Color backdrop{0.0f, 0.0f, 0.0f, 0.0f};
+  int modal_order = 0;
 
   static void describe(TypeBuilder<UiFrame>& t) {
     t.field("anchor_min", &UiFrame::anchor_min)
@@ -31,7 +36,8 @@ class UiFrame : public Component {
         .field("pivot", &UiFrame::pivot)
         .field("size", &UiFrame::size)
         .field("fill_screen", &UiFrame::fill_screen)
-        .field("backdrop", &UiFrame::backdrop);
+        .field("backdrop", &UiFrame::backdrop)
+        .field("modal_order", &UiFrame::modal_order);
   }
 };
 

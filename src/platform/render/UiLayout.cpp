@@ -48,10 +48,15 @@ class Builder {
     layer_map_ = map;
   }
 
-  void element(SceneObject& o, const UiLayer& layer, const Box& parent_box, const Mapping& parent_map) {
+  // The order every item is sorted by once the layers are laid out: its layer's, or the higher
+  // one a modal element above it asks for.
+  std::vector<int>& orders() { return orders_; }
+
+  void element(SceneObject& o, const UiLayer& layer, const Box& parent_box, const Mapping& parent_map, int order) {
     o.watch_transform();  // hidden ones too: showing one again moves nothing, but a move while hidden counts
     if (!o.active_in_hierarchy() || o.removal_pending()) return;
     const UiFrame* frame = live<UiFrame>(o);
+    if (frame && frame->modal_order > order) order = frame->modal_order;
     const bool fills_screen = frame && frame->fill_screen;
     const Box& parent = fills_screen ? canvas_ : parent_box;
     const Mapping& map = fills_screen ? layer_map_ : parent_map;
@@ -89,7 +94,7 @@ class Builder {
       tint.rect = {a.x, a.y, b.x, b.y};
       tint.scale = layer_map_.scale;
       tint.backdrop = &frame->backdrop;
-      out_.push_back(tint);
+      push(tint, order);
     }
 
     UiItem item;
@@ -101,13 +106,19 @@ class Builder {
     item.picture = live<UiPicture>(o);
     item.text = live<TextLabel>(o);
     item.button = live<PushButton>(o);
-    out_.push_back(item);
+    push(item, order);
 
-    for (const auto& child : o.children()) element(*child, layer, box, inner);
+    for (const auto& child : o.children()) element(*child, layer, box, inner, order);
+  }
+
+  void push(const UiItem& item, int order) {
+    out_.push_back(item);
+    orders_.push_back(order);
   }
 
  private:
   std::vector<UiItem>& out_;
+  std::vector<int> orders_;
   Box canvas_{0, 0, 0, 0};
   Mapping layer_map_;
 };
@@ -151,11 +162,21 @@ std::vector<UiItem> UiLayout::build(const Runtime& rt, Vec2 screen) {
     item.picture = live<UiPicture>(root);
     item.text = live<TextLabel>(root);
     item.button = live<PushButton>(root);
-    items.push_back(item);
+    builder.push(item, layer->order);
     builder.begin_layer(canvas, map);
-    for (const auto& child : root.children()) builder.element(*child, *layer, canvas, map);
+    for (const auto& child : root.children()) builder.element(*child, *layer, canvas, map, layer->order);
   }
-  return items;
+  // Lifted modal elements move in front of the layers below their order; everything else keeps
+  // the layers' order and, within it, the hierarchy's, so a stable sort of the indices suffices.
+  const std::vector<int>& orders = builder.orders();
+  if (std::is_sorted(orders.begin(), orders.end())) return items;
+  std::vector<size_t> index(items.size());
+  for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+  std::stable_sort(index.begin(), index.end(), [&orders](size_t a, size_t b) { return orders[a] < orders[b]; });
+  std::vector<UiItem> sorted;
+  sorted.reserve(items.size());
+  for (size_t i : index) sorted.push_back(items[i]);
+  return sorted;
 }
 
 const std::vector<UiItem>& UiLayout::items(const Runtime& rt, Vec2 screen) {

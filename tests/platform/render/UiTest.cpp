@@ -230,5 +230,40 @@ TEST_F(Buttons, TheKeptLayoutSeesEveryChangeThatMovesAnElement) {
   }
 }
 
+// A modal window on a low canvas goes in front of the canvases above its own (a pause button)
+// and stays behind those of a higher order still (an advertisement), for drawing and pressing.
+TEST(UiLayout, AModalElementStandsInFrontOfTheLayersBelowItsOrder) {
+  TempContent content;
+  const auto layer = [](const std::string& name, int order, json children) {
+    return json{{"name", name},
+                {"components", {{{"type", "UiLayer"}, {"fields", {{"reference_size", {400, 200}}, {"order", order}}}}}},
+                {"children", children}};
+  };
+  const auto button = [](const std::string& name, json frame = json::object()) {
+    frame["size"] = {100, 50};
+    return element(name, frame, json::array({{{"type", "UiPicture"}}, {{"type", "PushButton"}}}));
+  };
+  json window = element("Window", {{"size", {200, 100}}, {"modal_order", 10}}, json::array({{{"type", "UiPicture"}}}),
+                        {{"children", json::array({button("Inside")})}});
+  content.scene("Test", json::array({layer("Level", 0, json::array({window})), layer("Menus", 3, json::array({button("Pause")})),
+                                     layer("Ad", 20, json::array({button("Ad")})), layer("Top", 15, json::array())}));
+  World world(content.root(), register_render_types, [](Runtime& rt) { install_render_systems(rt); });
+  Runtime& rt = world.rt();
+  rt.load_scene_now("Test");
+  std::vector<std::string> order;
+  for (const UiItem& item : UiLayout::current(rt)) order.push_back(item.object->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Level", "Menus", "Pause", "Window", "Inside", "Top", "Ad", "Ad"}));
+  auto* ui = rt.system<UiInputSystem>();
+  const auto at = [&](Vec2 p) -> std::string {
+    PushButton* b = ui->button_at(rt, p);
+    return b ? b->object().name() : "-";
+  };
+  EXPECT_EQ(at({200, 100}), "Ad");
+  rt.find("Ad/Ad")->set_active(false);
+  EXPECT_EQ(at({200, 100}), "Inside");
+  rt.find("Level/Window")->set_active(false);
+  EXPECT_EQ(at({200, 100}), "Pause");
+}
+
 }  // namespace
 }  // namespace qv
