@@ -28,6 +28,16 @@ struct Press {
   double hold;   // 0.1 a tap, 0.6 an aimed shot
 };
 
+// A quiet session on a screen of that size playing `events` (none: no timeline).
+SessionOptions options(Vec2 screen, const nlohmann::json& events = nullptr) {
+  SessionOptions o;
+  o.content_dir = kContent;
+  o.echo_log = false;
+  o.screen = screen;
+  if (!events.is_null()) o.timeline = InputTimeline::parse(nlohmann::json{{"events", events}}, "modal test", {"ad"});
+  return o;
+}
+
 TEST(Modal, AfterTheBackKeyInALevelAPressAnywhereFiresNothing) {
   test::TempContent settings;
   setenv("XDG_CONFIG_HOME", settings.dir().c_str(), 1);
@@ -46,12 +56,7 @@ TEST(Modal, AfterTheBackKeyInALevelAPressAnywhereFiresNothing) {
       events.push_back({{"t", p.t}, {"pointer", "down"}, {"screen", {p.at.x, p.at.y}}});
       events.push_back({{"t", p.t + p.hold}, {"pointer", "up"}});
     }
-    SessionOptions o;
-    o.content_dir = kContent;
-    o.echo_log = false;
-    o.screen = screen;
-    o.timeline = InputTimeline::parse(nlohmann::json{{"events", events}}, "modal test", {"ad"});
-    GameSession session(std::move(o));
+    GameSession session(options(screen, events));
     session.prefs().set_int("Level1", 3);  // Level2 is open on the map
     Runtime& rt = session.runtime();
     rt.load_scene_now("index");
@@ -72,11 +77,7 @@ TEST(Modal, AfterTheBackKeyInALevelAPressAnywhereFiresNothing) {
 
 // Where the pause button is drawn on a screen of that size, in the runner's screen points.
 Vec2 pause_button_centre(Vec2 screen) {
-  SessionOptions o;
-  o.content_dir = kContent;
-  o.echo_log = false;
-  o.screen = screen;
-  GameSession session(std::move(o));
+  GameSession session(options(screen));
   Runtime& rt = session.runtime();
   rt.load_scene_now("Level2");
   rt.run_frame(1.0 / 60.0);
@@ -109,12 +110,7 @@ TEST(Modal, NoWindowLeavesThePauseButtonLiveBehindIt) {
       events.push_back({{"t", 6.1}, {"pointer", "up"}});
       events.push_back({{"t", 6.5}, {"key", "p"}});
       events.push_back({{"t", 7.0}, {"pad", "start"}});
-      SessionOptions o;
-      o.content_dir = kContent;
-      o.echo_log = false;
-      o.screen = screen;
-      o.timeline = InputTimeline::parse(nlohmann::json{{"events", events}}, "modal test", {"ad"});
-      GameSession session(std::move(o));
+      GameSession session(options(screen, events));
       session.prefs().set_text("showadds", "no");  // no interstitial over the windows
       Runtime& rt = session.runtime();
       rt.load_scene_now("index");  // where the back key's keeper comes from
