@@ -45,10 +45,6 @@ std::set<std::string> reached(const Runtime& rt, PushButton* start) {
   return seen;
 }
 
-// The in-level menus' canvas lies above the level's own, so its pause button stays pressable
-// (by any device) over the level's windows.
-const char* const kPause = "InLevelMenus/Pause";
-
 TEST(FocusReach, EveryButtonOfEveryMenuWindowAndDialogIsReachableOnEveryScreenShape) {
   const std::vector<Screen> screens = {
       {"index", nullptr, {"Canvas/Play", "Canvas/Hero", "Canvas/SettingsButton", "Canvas/Quit"}},
@@ -60,7 +56,7 @@ TEST(FocusReach, EveryButtonOfEveryMenuWindowAndDialogIsReachableOnEveryScreenSh
       // A level opened straight away has no back key keeper (it comes from the menu): the same
       // confirmation, made as the keeper makes it.
       {"Level2", [](Runtime& rt) { rt.instantiate(TemplateRef{"ConfirmScreen"}, rt.find("Canvas")); },
-       {"Canvas/ConfirmScreen/Window/Yes", "Canvas/ConfirmScreen/Window/No", kPause}},
+       {"Canvas/ConfirmScreen/Window/Yes", "Canvas/ConfirmScreen/Window/No"}},
       {"MainLevel", nullptr, {"Canvas/Back", "Canvas/FreeLaddoos", "Canvas/Level1"}},
       {"Selection", nullptr, {"Canvas/Back", "Canvas/FreeLaddoos", "Canvas/Tarvik/Button", "Canvas/Pemla/Button", "Canvas/Dogro/Button"}},
       {"Selection", [](Runtime& rt) { show(rt, "Canvas/Confirm"); }, {"Canvas/Confirm/Window/Buy", "Canvas/Confirm/Window/Cancel"}},
@@ -68,9 +64,9 @@ TEST(FocusReach, EveryButtonOfEveryMenuWindowAndDialogIsReachableOnEveryScreenSh
       {"Level2", [](Runtime& rt) { show(rt, "ShopOverlay"); },
        {"ShopOverlay/Window/Resume", "ShopOverlay/Window/Retry", "ShopOverlay/Window/Map", "ShopOverlay/Window/Sound", "ShopOverlay/Window/Music"}},
       {"Level2", [](Runtime& rt) { show(rt, "Canvas/WinWindow"); },
-       {"Canvas/WinWindow/Retry", "Canvas/WinWindow/Map", "Canvas/WinWindow/Next", "Canvas/WinWindow/DoubleLaddoos", kPause}},
+       {"Canvas/WinWindow/Retry", "Canvas/WinWindow/Map", "Canvas/WinWindow/Next", "Canvas/WinWindow/DoubleLaddoos"}},
       {"Level2", [](Runtime& rt) { show(rt, "Canvas/LoseWindow"); },
-       {"Canvas/LoseWindow/MoreArrows", "Canvas/LoseWindow/AutoShoot", "Canvas/LoseWindow/Retry", "Canvas/LoseWindow/Map", kPause}},
+       {"Canvas/LoseWindow/MoreArrows", "Canvas/LoseWindow/AutoShoot", "Canvas/LoseWindow/Retry", "Canvas/LoseWindow/Map"}},
       {"Level1", nullptr, {"TutorialCanvas/Welcome/OK", "InLevelMenus/Pause"}},
   };
   for (Vec2 shape : {Vec2{1024, 768}, Vec2{1280, 800}, Vec2{1920, 1080}, Vec2{2400, 1080}}) {

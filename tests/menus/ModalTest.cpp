@@ -1,18 +1,16 @@
 // Modal windows are modal: from the menu into Level2 through the headless runner, the back key's
 // confirmation takes every press on the screen, so no shot is fired and no button behind it
 // answers; and the windows of the level's own canvas (win, lose) and the confirmation keep the
-// pause button of the canvas above them from answering a press, a key or the focus.
+// pause button of the canvas above them from answering a press or its key and pad shortcuts (the
+// focus's side is FocusReachTest's).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include "game/GameSession.h"
 #include "level/GameManager.h"
 #include "platform/core/HeadlessRun.h"
-#include "platform/render/PushButton.h"
-#include "platform/render/UiFocus.h"
 #include "platform/render/UiLayout.h"
 #include "platform/store/PreferenceStore.h"
 #include "support/TempContent.h"
@@ -121,12 +119,6 @@ TEST(Modal, NoWindowLeavesThePauseButtonLiveBehindIt) {
       run_for(rt, 5.9, 1.0 / 60.0);
       const SceneObject* window = rt.find(c.window);
       ASSERT_TRUE(window && window->active_in_hierarchy()) << where << ": the window did not open";
-      const SceneObject* pause_object = rt.find_path("InLevelMenus/Pause");
-      ASSERT_NE(pause_object, nullptr);
-      const auto* pause_button = pause_object->get_component<PushButton>();
-      const auto stops = UiFocusSystem::stops(rt);
-      EXPECT_EQ(std::count(stops.begin(), stops.end(), pause_button), 0) << where << ": the focus can reach the pause button";
-      EXPECT_FALSE(stops.empty()) << where << ": the window's own buttons are focus stops";
       run_for(rt, 8.0, 1.0 / 60.0);
       EXPECT_FALSE(rt.find_path("ShopOverlay")->active_self()) << where << ": the pause button answered through the window";
       EXPECT_TRUE(window->active_in_hierarchy()) << where;
