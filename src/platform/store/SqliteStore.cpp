@@ -439,23 +439,50 @@ bool SqliteStore::store_row(std::string_view key, const Value& value, std::strin
   return ok;
 }
 
+bool SqliteStore::save_unsaved(std::string& error) {
+  if (unsaved_.size() == 1) {
+    const auto& [key, value] = *unsaved_.begin();
+    if (!store_row(key, value, error)) return false;
+    unsaved_.clear();
+    return true;
+  }
+  // Values refused earlier go to the file in one commit with the set that follows them: saved
+  // one by one, a kill between two commits would leave the file holding a newer value beside
+  // an older one it was set before (a counter beside a text two behind), a state the game never
+  // was in.
+  if (!run(db_, "BEGIN IMMEDIATE")) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  for (const auto& [key, value] : unsaved_) {
+    if (!store_row(key, value, error)) {
+      run(db_, "ROLLBACK");
+      return false;
+    }
+  }
+  if (!run(db_, "COMMIT")) {
+    error = sqlite3_errmsg(db_);
+    run(db_, "ROLLBACK");
+    return false;
+  }
+  unsaved_.clear();
+  return true;
+}
+
 void SqliteStore::write(std::string_view key, Value value) {
   ++writes_since_settle_;
-  if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) unsaved_.erase(kept);
+  const bool was_refused = !unsaved_.empty();
+  unsaved_.insert_or_assign(std::string(key), std::move(value));
   std::string error;
-  if (!store_row(key, value, error)) {
+  if (!save_unsaved(error)) {
     // Once per cause: a read-only disk refuses every key, and one line says so.
     if (error != last_write_error_)
       warn_failure("Store: cannot save to " + file_.string() + " (" + error + "); keeping " + in_quotes(key) +
                    " and any later failed values for this run only");
     last_write_error_ = error;
-    unsaved_.insert_or_assign(std::string(key), std::move(value));
     return;
   }
-  if (unsaved_.empty()) return;
-  for (auto it = unsaved_.begin(); it != unsaved_.end();)
-    it = store_row(it->first, it->second, error) ? unsaved_.erase(it) : std::next(it);
-  if (unsaved_.empty() && warn_) {
+  if (was_refused && warn_) {
     warn_("Store: saving to " + file_.string() + " works again; the values kept in memory are saved");
     last_failure_.clear();
     last_write_error_.clear();

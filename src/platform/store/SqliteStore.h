@@ -2,7 +2,8 @@
 // The preference store on disk: one SQLite database file holding the table `preferences`
 // (key, type, int_value, text_value). Every set is committed with a synced write-ahead log
 // before it returns, so a process killed at any moment finds every acknowledged value on its
-// next start and never a half-written store.
+// next start and never a half-written store. A set the disk refuses returns too, kept in memory
+// (all_saved() is false until it reaches the file): it is acknowledged only once saved.
 //
 // Opening checks the file for real (integrity check and a full read of the table). A damaged
 // file is moved aside as "<file>.damaged-N", never deleted, and play goes on with the last good
@@ -79,6 +80,8 @@ class SqliteStore final : public PreferenceStore {
   std::optional<Value> read(std::string_view key) const;
   void write(std::string_view key, Value value);
   bool store_row(std::string_view key, const Value& value, std::string& error);
+  // Saves every value kept in memory, all or none; false (and why) when the file refused them.
+  bool save_unsaved(std::string& error);
   void refresh_good_copy();
   void warn_failure(std::string_view line) const;
 
@@ -92,8 +95,9 @@ class SqliteStore final : public PreferenceStore {
   bool dirty_ = false;  // writes the good copy does not have yet
   double last_write_at_ = 0.0;
   std::unique_ptr<Statements> statements_;
-  // Values whose write failed (full disk, lock held elsewhere): the run keeps them and retries
-  // them with the next set that reaches the disk.
+  // Values whose write failed (full disk, lock held elsewhere): the run keeps them and saves
+  // them together with the next set, in one commit, so the file only ever holds states the
+  // game passed through.
   std::map<std::string, Value, std::less<>> unsaved_;
   mutable std::string last_failure_;
   std::string last_write_error_;

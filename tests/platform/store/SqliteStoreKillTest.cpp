@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,13 +21,19 @@ namespace {
 
 // Runs in the forked child only; never returns.
 [[noreturn]] void write_counter_forever(const std::filesystem::path& file, int report_fd) {
-  auto store = SqliteStore::open(file, nullptr);
+  // What the child's store says (a refused set, its recovery) is on the test's output when it fails.
+  auto store = SqliteStore::open(file, [](std::string_view line) {
+    std::fprintf(stderr, "child %d: %.*s\n", static_cast<int>(::getpid()), static_cast<int>(line.size()), line.data());
+  });
   // An earlier child killed between its two sets left the text one behind; catch it up first, or
   // a kill between this child's first two sets would leave it two behind.
   store->set_text("CounterText", std::to_string(store->get_int("Counter")));
   for (int32_t next = store->get_int("Counter") + 1;; ++next) {
     store->set_int("Counter", next);
     store->set_text("CounterText", std::to_string(next));
+    // A set the disk refused for a moment returns all the same, kept in memory: only what has
+    // reached the file is acknowledged.
+    if (!store->all_saved()) continue;
     if (::write(report_fd, &next, sizeof next) != static_cast<ssize_t>(sizeof next)) _exit(3);
   }
 }

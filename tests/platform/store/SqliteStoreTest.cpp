@@ -116,6 +116,38 @@ TEST_F(SqliteStoreTest, AWriteTheDiskRefusesIsKeptForTheRunAndSavedWithTheNextWr
   EXPECT_EQ(store->get_text("Hero"), "Dogro");
 }
 
+// A kill between two commits must never leave the file in a state the game was not in: a value
+// refused for a moment reaches the file in one commit with the set that follows it, not after it.
+TEST_F(SqliteStoreTest, AValueKeptAfterARefusalReachesTheFileInOneCommitWithTheNextSet) {
+  auto store = open();
+  store->set_int("Counter", 12);
+  store->set_text("CounterText", "12");
+  store->set_int("Counter", 13);
+  sqlite3_busy_timeout(store->handle(), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  exec(other, "BEGIN EXCLUSIVE");
+  store->set_text("CounterText", "13");  // refused, kept
+  exec(other, "COMMIT");
+  EXPECT_FALSE(store->all_saved());
+
+  // Only the first commit from here on reaches the file, as if the process died right after it.
+  int commits = 0;
+  sqlite3_commit_hook(store->handle(), [](void* n) { return ++*static_cast<int*>(n) > 1 ? 1 : 0; }, &commits);
+  store->set_int("Counter", 14);
+  sqlite3_commit_hook(store->handle(), nullptr, nullptr);
+  EXPECT_TRUE(store->all_saved());
+
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT int_value, text_value FROM preferences WHERE key IN ('Counter', 'CounterText') ORDER BY key", -1, &q, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(q, 0), 14);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)), "13") << "the file holds the counter without the text set before it";
+  sqlite3_finalize(q);
+  sqlite3_close(other);
+}
+
 TEST_F(SqliteStoreTest, RowsThatBreakTheTypesOfAHandMadeTableReadAsAbsent) {
   {
     sqlite3* db = nullptr;
