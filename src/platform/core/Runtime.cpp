@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,8 @@ void Runtime::run_frame(double frame_dt) {
   time_ += delta_time_;
   unscaled_time_ += unscaled_delta_;
   accumulator_ += delta_time_;
+  // The first frame of a scene may carry the time its building took: it does not count.
+  if (frames_in_scene_++ > 0) scene_age_ += unscaled_delta_;
 
   phase_ = FramePhase::start;
   flush_starts();
@@ -539,8 +542,17 @@ bool Runtime::load_scene(std::string_view name) {
     log_.write(e.what());
     return false;
   }
-  pending_scene_ = PendingScene{std::string(name), frame_};
+  // A second ask while one is pending changes the target, not when the fade began.
+  const double asked_at = pending_scene_ ? pending_scene_->asked_at : unscaled_time_;
+  double fade_out = pending_scene_ ? pending_scene_->fade_out : (scene_fade_.out ? scene_fade_.out(*this) : 0.0);
+  if (!std::isfinite(fade_out) || fade_out < 0.0) fade_out = 0.0;
+  pending_scene_ = PendingScene{std::string(name), frame_, asked_at, fade_out};
   return true;
+}
+
+double Runtime::scene_fade_out_progress() const {
+  if (!pending_scene_ || pending_scene_->fade_out <= 0.0) return -1.0;
+  return std::clamp((unscaled_time_ - pending_scene_->asked_at) / pending_scene_->fade_out, 0.0, 1.0);
 }
 
 bool Runtime::load_scene(int build_index) {
@@ -581,6 +593,8 @@ void Runtime::build_scene(const std::shared_ptr<const CompiledFile>& file, const
   *scene_settings_ = file->settings;
   fixed_dt_ = scene_settings_->contains("physics_step") ? (*scene_settings_)["physics_step"].get<double>() : 0.02;
   accumulator_ = 0.0;
+  frames_in_scene_ = 0;
+  scene_age_ = 0.0;
   for (auto& s : systems_) s->scene_loaded(*this, *scene_settings_);
   activate_built(raw);
 }
@@ -591,10 +605,13 @@ void Runtime::load_scene_now(std::string_view name) {
   pending_scene_.reset();
   tear_down_scenes();
   build_scene(file, std::string(name), index);
+  came_by_switch_ = false;
 }
 
 void Runtime::switch_scene() {
   if (!pending_scene_ || pending_scene_->asked_in_frame >= frame_) return;
+  // A hair's tolerance: frame times summed in floating point land a little short of the fade.
+  if (unscaled_time_ - pending_scene_->asked_at < pending_scene_->fade_out - 1e-9) return;
   const std::string name = pending_scene_->name;
   pending_scene_.reset();
   std::shared_ptr<const CompiledFile> file;
@@ -606,6 +623,7 @@ void Runtime::switch_scene() {
   }
   tear_down_scenes();
   build_scene(file, name, content_.build_list().index_of(name));
+  came_by_switch_ = true;
 }
 
 }  // namespace qv

@@ -18,7 +18,8 @@
 //   7. Tasks: those whose wait is over resume, in the order they were started.
 //   8. Late systems (animation, audio, ad events), then drawing (systems' draw).
 //   9. Removals asked for during the frame take effect (on_remove, tasks end).
-//  10. Scene switch: a scene asked for in an earlier frame replaces the loaded ones.
+//  10. Scene switch: a scene asked for in an earlier frame, and at least its fade-out ago,
+//      replaces the loaded ones.
 // Objects made during a phase take part from their next phase on. A time scale of 0 holds
 // physics steps, waits and animations; frame steps still run.
 
@@ -133,6 +134,27 @@ class Runtime {
   bool load_scene(std::string_view name);
   bool load_scene(int build_index);
   bool scene_load_pending() const { return pending_scene_.has_value(); }
+  // How scene changes fade. `out`: how long a switch waits after it is asked for, in unscaled
+  // seconds, so the old scene can fade out; asked at each load_scene (the game's answer may
+  // follow a player's setting). Play goes on meanwhile; the headless runner waits just the
+  // same, so a run sees the same scenes at the same times with or without a window. `in` and
+  // `color` are for the drawing: the veil the change passes through and how long it takes to
+  // thin over a scene that replaced another. No fade by default.
+  struct SceneFade {
+    std::function<double(const Runtime&)> out;
+    double in = 0.0;
+    Color color{0.0f, 0.0f, 0.0f, 1.0f};
+  };
+  void set_scene_fade(SceneFade fade) { scene_fade_ = std::move(fade); }
+  const SceneFade& scene_fade() const { return scene_fade_; }
+  // How far the pending switch's fade-out has gone, 0 to 1; -1 with no switch pending or one
+  // that does not fade.
+  double scene_fade_out_progress() const;
+  // Unscaled seconds the loaded scene has run, not counting its first frame (which may carry
+  // the time its building took), so a fade-in starts from the first frame the player sees.
+  double scene_age() const { return scene_age_; }
+  // Whether the loaded scene replaced another through load_scene (not load_scene_now).
+  bool scene_came_by_switch() const { return came_by_switch_; }
   // Loads at once, outside the frame loop: for the first scene and for tests. Throws
   // ContentError when the scene cannot be built; nothing changes then.
   void load_scene_now(std::string_view name);
@@ -318,8 +340,14 @@ class Runtime {
   struct PendingScene {
     std::string name;
     uint64_t asked_in_frame;
+    double asked_at;  // unscaled
+    double fade_out;
   };
   std::optional<PendingScene> pending_scene_;
+  SceneFade scene_fade_;
+  uint64_t frames_in_scene_ = 0;
+  double scene_age_ = 0.0;
+  bool came_by_switch_ = false;
 };
 
 }  // namespace qv

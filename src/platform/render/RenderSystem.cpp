@@ -9,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/LineVisual.h"
+#include "platform/render/MotionSystem.h"
 #include "platform/render/PushButton.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SpriteCache.h"
@@ -94,6 +95,18 @@ void RenderSystem::set_art_cache(std::shared_ptr<const ArtCache> cache) {
 
 void RenderSystem::draw(Runtime& rt) { render(rt); }
 
+float RenderSystem::scene_veil(const Runtime& rt) const {
+  const auto* motion = rt.system<MotionSystem>();
+  if (motion && motion->reduced_motion(rt)) return 0.0f;
+  // Eased at both ends, so the change neither snaps in nor stops dead.
+  const auto ease = [](double x) { return static_cast<float>(x * x * (3.0 - 2.0 * x)); };
+  if (const double out = rt.scene_fade_out_progress(); out >= 0.0) return ease(out);
+  // A scene opened outright (the first one, a test's) has nothing to fade in from.
+  const double in = rt.scene_fade().in;
+  if (in > 0.0 && rt.scene_came_by_switch() && rt.scene_age() < in) return 1.0f - ease(rt.scene_age() / in);
+  return 0.0f;
+}
+
 void RenderSystem::copy(SDL_Texture* t, const SDL_FRect& dst, double angle, const SDL_FPoint* center, SDL_RendererFlip flip, SDL_Color mod) {
   SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
   SDL_SetTextureAlphaMod(t, mod.a);
@@ -167,6 +180,14 @@ void RenderSystem::draw_frame(const Runtime& rt) {
     rt.log().write("Render: no main camera in the scene; only the user interface is drawn");
   }
   draw_ui(rt, f);
+  if (const float veil = scene_veil(rt); veil > 0.0f) {
+    Color c = rt.scene_fade().color;
+    c.a *= veil;
+    const SDL_Color sc = to_sdl(c);
+    SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
+    const SDL_FRect all{0, 0, f.screen.x, f.screen.y};
+    SDL_RenderFillRectF(renderer_, &all);
+  }
 }
 
 void RenderSystem::draw_world(const Runtime& rt, Frame& f) {

@@ -80,6 +80,12 @@ class RenderSystem final : public EngineSystem {
   // screen size. Does nothing without a target.
   void render(const Runtime& rt);
 
+  // Scene changes pass through a veil over everything, as the runtime's scene fade says
+  // (Runtime::set_scene_fade): it thickens while a switch waits out its fade-out and thins over
+  // the fade-in of a scene that replaced another. Reduced motion (MotionSystem) makes both a
+  // plain cut. How much of the veil covers the screen now, 0 to 1:
+  float scene_veil(const Runtime& rt) const;
+
   const RenderStats& stats() const { return stats_; }
   void set_recording(bool on) { recording_ = on; }
   const std::vector<DrawCall>& recorded() const { return recorded_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Recorder.h"
 #include "support/TempContent.h"
 
@@ -163,6 +165,52 @@ TEST(Runtime, LoadingASceneReplacesTheOldOneButSparesKeptObjects) {
   const int before = static_cast<Recorder*>(keeper)->number;
   w.rt->run_frame(0.02);
   EXPECT_EQ(static_cast<Recorder*>(keeper)->number, before + 1);
+}
+
+// A switch waits out its fade-out in unscaled time (a paused game's too) while the old scene
+// plays on; asking again on the way changes the target, not the wait; the new scene's age starts
+// from its second frame, whatever its first one carried.
+TEST(Runtime, ASceneSwitchWaitsOutItsFadeOut) {
+  struct Case {
+    double fade_out;
+    float time_scale;
+    double frame_dt;
+    int frames_to_switch;  // frames run after the ask before the new scene is loaded
+  };
+  const Case cases[] = {{0.0, 1.0f, 0.02, 1}, {0.2, 1.0f, 0.02, 10}, {0.2, 0.0f, 0.02, 10}, {0.2, 1.0f, 1.0 / 60, 12}, {-3.0, 1.0f, 0.02, 1}};
+  for (const Case& c : cases) {
+    World w({{"One", "[]"}, {"Two", "[]"}, {"Three", "[]"}});
+    const double fade = c.fade_out;
+    w.rt->set_scene_fade({[fade](const Runtime&) { return fade; }});
+    w.rt->load_scene_now("One");
+    w.rt->set_time_scale(c.time_scale);
+    w.rt->run_frame(c.frame_dt);
+    ASSERT_TRUE(w.rt->load_scene("Two"));
+    int frames = 0;
+    std::vector<double> progress;
+    while (w.rt->active_scene_name() == "One" && frames < 100) {
+      progress.push_back(w.rt->scene_fade_out_progress());
+      if (frames == 3) w.rt->load_scene("Three");
+      w.rt->run_frame(c.frame_dt);
+      ++frames;
+    }
+    const std::string what = "fade " + std::to_string(c.fade_out) + " scale " + std::to_string(c.time_scale);
+    EXPECT_EQ(frames, c.frames_to_switch) << what;
+    EXPECT_EQ(w.rt->active_scene_name(), c.frames_to_switch > 3 ? "Three" : "Two") << what;
+    EXPECT_EQ(w.rt->scene_fade_out_progress(), -1.0) << what;
+    if (c.fade_out > 0) {
+      EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << what;
+      EXPECT_EQ(progress.front(), 0.0) << what;
+      EXPECT_GT(progress.back(), 0.85) << what;
+    } else {
+      EXPECT_EQ(progress.front(), -1.0) << what << ": no fade";
+    }
+    EXPECT_EQ(w.rt->scene_age(), 0.0) << what;
+    w.rt->run_frame(Runtime::kMaxFrameDt);  // the building's long frame
+    EXPECT_EQ(w.rt->scene_age(), 0.0) << what;
+    w.rt->run_frame(0.05);
+    EXPECT_DOUBLE_EQ(w.rt->scene_age(), 0.05) << what;
+  }
 }
 
 TEST(Runtime, ABadSceneOrUnknownNameLeavesTheCurrentSceneRunning) {
