@@ -11,9 +11,13 @@ def sprite_hero():
     # The body stands on the floor (its picture is 2.2 units tall); the arm turns about its shoulder,
     # at (64, 92) px on the body's picture, and carries the spawn point at the nocked arrow's tip
     # and the flame that burns there while an arrow is ready.
+    # The body is a picture of its own beside the arm, so his breathing between shots (a loop that
+    # lifts his chest a little, standing on his feet) never moves the arm, the bow or the aim.
     return {"name": "Hero", "position": [-5.43, -3.45], "components": [
-        {"type": "SpriteVisual", "fields": {"sprite": "art/hero_sprite/body.svg", "sorting_order": 10}},
         {"type": "Speaker", "fields": {"volume": 0.8}},
+        {"type": "MotionPlayer", "fields": {"reducible": True, "motion": {"initial": "breathe", "states": {"breathe": {
+            "length": 3.6, "loop": True, "tracks": [
+                {"target": "Body", "property": "scale", "keys": [[0, [1, 1]], [1.6, [1.012, 1.022]], [3.6, [1, 1]]]}]}}}}},
         {"type": "Fire", "fields": {"Prefabullet": "Arrow", "vise": "./ArmRotat/vise", "bras": "./ArmRotat", "shoot": "release",
                                     "arrowReleased": ["art/hero_sprite/arm.svg", "art/hero_sprite/arm_ready.svg"],
                                     "flames": "./ArmRotat/Flames", "rearm_after_flight": True}},
@@ -21,12 +25,14 @@ def sprite_hero():
         {"type": "AimGuide", "fields": {"from": "./ArmRotat/vise", "arm": "./ArmRotat", "aim_line": "./AimLine",
                                         "guide_line": "./GuideLine", "arc_line": "./Arc", "aim_length": 3.0}}],
         "children": [
+            {"name": "Body", "position": [0, -1.1], "components": [
+                {"type": "SpriteVisual", "fields": {"sprite": "art/hero_sprite/body.svg", "pivot": [0.5, 0], "sorting_order": 10}}]},
             aim_line("AimLine", 0.08, [1, 1, 1, 0.95], [1, 1, 1, 0.25], 15),
             aim_line("GuideLine", 0.05, [1, 0.86, 0.3, 0.9], [1, 0.86, 0.3, 0.35], 14),
             aim_line("Arc", 0.04, [1, 1, 1, 0.5], [1, 1, 1, 0.5], 9),
             {"name": "ArmRotat", "position": [0.04, 0.18], "components": [
                 {"type": "SpriteVisual", "fields": {"sprite": "art/hero_sprite/arm_ready.svg", "pivot": [0, 0.5], "sorting_order": 11}},
-                {"type": "rotateArm", "fields": {"my": "/Hero", "bras": ".", "vise": "./vise"}}],
+                {"type": "rotateArm", "fields": {"my": "/Hero/Body", "bras": ".", "vise": "./vise"}}],
              "children": [
                 {"name": "vise", "position": [1.0, 0]},
                 {"name": "Flames", "position": [0.92, 0], "components": [

@@ -4,6 +4,7 @@
 #include "platform/skeleton/SkeletonSystem.h"
 #include "shooting/AimGuide.h"
 #include "shooting/Fire.h"
+#include "shooting/HeroIdle.h"
 #include "shooting/HeroTargetController.h"
 #include "shooting/QVNBeginnerInput.h"
 #include "shooting/QVNBeginnerModel.h"
@@ -22,6 +23,7 @@ void register_shooting_types(TypeRegistry& registry) {
   registry.add<QVNBeginnerView>("QVNBeginnerView");
   registry.add<rotateArm>("rotateArm");
   registry.add<Fire>("Fire");
+  registry.add<HeroIdle>("HeroIdle");
 }
 
 }  // namespace qv::game
