@@ -5,6 +5,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/MotionPlayer.h"
+#include "platform/render/UiDrift.h"
+#include "platform/render/UiLayout.h"
 
 namespace qv {
 
@@ -23,6 +25,26 @@ void MotionSystem::late_frame(Runtime& rt) {
       player->advance(player->unscaled ? rt.unscaled_delta_time() : dt, reduced);
   for (auto& e : emitters)
     if (BurstEmitter* emitter = e.get(); emitter && emitter->is_live()) emitter->advance(dt);
+  if (!reduced) drift(rt, dt);
+}
+
+void MotionSystem::drift(Runtime& rt, double dt) {
+  std::vector<UiDrift*> drifting;
+  for (UiDrift* d : rt.components<UiDrift>())
+    if (!d->object().removal_pending() && d->object().parent()) drifting.push_back(d);
+  if (drifting.empty()) return;
+  // Where everything lies before any of them moves: one layout for the whole step.
+  std::vector<UiItem> items = UiLayout::current(rt);
+  const auto item_of = [&items](const SceneObject* o) -> const UiItem* {
+    for (const UiItem& it : items)
+      if (it.object == o && !it.backdrop) return &it;
+    return nullptr;
+  };
+  for (UiDrift* d : drifting) {
+    const UiItem* self = item_of(&d->object());
+    const UiItem* parent = item_of(d->object().parent());
+    if (self && parent) d->advance(dt, *self, *parent);
+  }
 }
 
 }  // namespace qv

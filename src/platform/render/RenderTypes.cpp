@@ -11,6 +11,7 @@
 #include "platform/render/PushButton.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/UiDrift.h"
 #include "platform/render/UiFocus.h"
 #include "platform/render/UiFrame.h"
 #include "platform/render/UiInputSystem.h"
@@ -30,6 +31,7 @@ void register_render_types(TypeRegistry& registry) {
   registry.add<MotionPlayer>("MotionPlayer");
   registry.add<BurstEmitter>("BurstEmitter");
   registry.add<DevicePrompt>("DevicePrompt");
+  registry.add<UiDrift>("UiDrift");
 }
 
 void install_ui_systems(Runtime& rt) {

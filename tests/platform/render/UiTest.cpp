@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/InputTimeline.h"
+#include "platform/render/MotionSystem.h"
 #include "platform/render/PushButton.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SceneKit.h"
@@ -263,6 +264,44 @@ TEST(UiLayout, AModalElementStandsInFrontOfTheLayersBelowItsOrder) {
   EXPECT_EQ(at({200, 100}), "Inside");
   rt.find("Level/Window")->set_active(false);
   EXPECT_EQ(at({200, 100}), "Pause");
+}
+
+// A drifting element crosses its parent at its speed and, once wholly past one edge, comes
+// round from just outside the other; reduced motion holds it where the layout put it.
+TEST(UiDrift, ItCrossesItsParentAndComesRoundAgain) {
+  struct Case {
+    float speed;
+    bool reduced;
+    std::vector<std::pair<double, float>> left_at;  // seconds, the element's left edge in pixels
+  };
+  // Screen 800x400, 2 pixels a unit; the sky spans 400 units, the cloud is 100 wide from 150.
+  const Case cases[] = {
+      {100.0f, false, {{1.0, 500}, {2.4, 780}, {2.6, -180}, {3.5, 0}}},
+      {-100.0f, false, {{1.0, 100}, {2.4, -180}, {2.6, 780}}},
+      {100.0f, true, {{1.0, 300}, {3.0, 300}}},
+  };
+  for (const Case& c : cases) {
+    TempContent content;
+    json cloud = element("Cloud", {{"size", {100, 50}}}, json::array({{{"type", "UiPicture"}}, {{"type", "UiDrift"}, {"fields", {{"speed", c.speed}}}}}));
+    json sky = element("Sky", {{"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}}, json::array(), {{"children", json::array({cloud})}});
+    content.scene("Test", json::array({canvas(json::array({sky}))}));
+    World world(content.root(), register_render_types, [&](Runtime& rt) { install_render_systems(rt); });
+    Runtime& rt = world.rt();
+    rt.set_screen_size({800, 400});
+    const bool reduced = c.reduced;
+    rt.system<MotionSystem>()->set_reduced_motion([reduced](const Runtime&) { return reduced; });
+    rt.load_scene_now("Test");
+    const auto left = [&rt] {
+      for (const UiItem& it : UiLayout::current(rt))
+        if (it.object->name() == "Cloud") return it.rect.x0;
+      return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(left(), 300.0f) << "where the layout puts it";
+    for (const auto& [t, expect] : c.left_at) {
+      while (rt.unscaled_time() + 1e-9 < t) rt.run_frame(0.02);
+      EXPECT_NEAR(left(), expect, 0.5f) << "speed " << c.speed << (c.reduced ? " reduced" : "") << " at " << t << " s";
+    }
+  }
 }
 
 }  // namespace
