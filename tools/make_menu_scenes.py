@@ -88,7 +88,7 @@ def coin_panel(name="Coins"):
 
 # The clouds of each background, drawn on their own so they can drift: their centres on the
 # background's 2000x1125 picture and their sizes against art/cloud.svg. Larger ones are nearer,
-# so they drift faster.
+# so they drift faster; all let a little of the sky through, as they did on the picture.
 CLOUDS = {
     "art/menu_background.svg": [(260, 170, 1.0), (1720, 140, 1.095), (1450, 330, 0.62), (560, 360, 0.571)],
     "art/map_background.svg": [(300, 120, 0.8), (1000, 90, 1.0), (1650, 150, 0.85)],
@@ -98,7 +98,7 @@ CLOUDS = {
 def cloud(n, x, y, size):
     return {"name": f"Cloud{n}", "position": [0, 0], "components": [
         frame((round(280 * size * 0.96, 1), round(140 * size * 0.96, 1)), (round(x / 2000, 4), round(1 - y / 1125, 4))),
-        picture("art/cloud.svg", catches=False), {"type": "UiDrift", "fields": {"speed": round(14 * size, 1)}}]}
+        picture("art/cloud.svg", color=[1, 1, 1, 0.93], catches=False), {"type": "UiDrift", "fields": {"speed": round(14 * size, 1)}}]}
 
 
 def background(sprite):
