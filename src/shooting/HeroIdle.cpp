@@ -1,6 +1,7 @@
 #include "shooting/HeroIdle.h"
 
 #include "menus/PlayerSettings.h"
+#include "platform/core/TypeRegistry.h"
 #include "shooting/HeroTargetController.h"
 #include "shooting/QVNBeginnerView.h"
 

@@ -10,7 +10,8 @@
 
 #include <string>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/skeleton/SkeletonActor.h"
 #include "shooting/QVNBeginnerModel.h"
 

@@ -8,7 +8,8 @@
 // MotionSystem moves it in the late phase, with the players. Put it under an element that
 // spans the width it is to cross (a background anchored to the whole canvas).
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace qv {
 
