@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes content/scenes/Level61.json to Level70.json: the mine, timbered galleries and ore seams deep under
 the hills, lit by hanging lamps (art/background_mine.svg). Its new idea is machinery: ore carts that run to and
-fro on rails carrying barrels and Grulks, lifts that carry crates up the shafts, and cage gates that slide
-across the galleries, timed with the doors and buttons, portals, slabs and thorns of the worlds before.
+fro on rails carrying a barrel or Grulks, lift cages that ride up and down before a niche or a button, and a
+cage gate and a sliding lid, timed with the doors and buttons, portals, slabs, thorns, roots, crates and barrels
+of the worlds before. Moving parts carry nothing that a later arrow must find where it was: the solver counts
+a moved Grulk, button or crate as a change of the level on every shot and cannot search such a level.
 Each level's comment says what it asks of the player: the catch (what looks in the way of the obvious shot)
 and the discovery that gets round it, and how many arrows earn three stars.
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
@@ -26,7 +28,8 @@ def cage(name, x, bottom, top, speed, height=2.4):
     """A lift cage seen side on: the lift's deck stood up as a tall barred side `height` high, which rides up
     and down between `bottom` and `top` (its middle), so whatever stands behind it shows only as it passes."""
     doc = lift(name, x, bottom, top, speed)
-    doc["overrides"] += [{"path": "./Deck", "component": "BoxShape", "fields": {"size": [0.4, height], "restitution": 1, "friction": 0}},
+    side = {"size": [0.4, height], "restitution": 1, "friction": 0}
+    doc["overrides"] += [{"path": "./Deck", "component": "BoxShape", "fields": side},
                          {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [0.4, height]}}]
     return doc
 
@@ -92,9 +95,11 @@ levels = {
  "Level65": level(
      "A lift cage before a niche. A Grulk sits in a niche high on the far wall; a lift cage rides up and down in front "
      "of it; a second Grulk crouches behind a curb in the open. The catch: an arrow loosed while the cage is across "
-     "the niche rebounds, and no low line gets over the curb. The discovery: loose as the cage rises clear of the "
+     "the niche rebounds, and every rising line passes over the Grulk behind the curb. The discovery: loose as the cage rises clear of the "
      "niche, and bank off the ceiling to drop an arrow behind the curb.", 2, 2, [
-         rock("Curb", -0.5, -3.8, 0.4, 1.5), grulk("Grulk", 0.4, on_floor(0.95)),
+         rock("Curb", -0.5, -4.05, 0.4, 1.0), grulk("Grulk", 0.4, on_floor(0.95)),
+         # Stops the arrow that drops behind the curb from bouncing on up into the niche.
+         rock("Buttress", 2.2, -2.5, 0.8, 2.0),
          rock("NicheFloor", 5.9, 0.4, 2.4, 0.3), rock("NicheRoof", 5.9, 2.7, 2.4, 0.3), back_wall(ROCK),
          cage("Cage", 4.3, -1.0, 3.6, 0.8), grulk("Grulk2", 5.3, 1.025)]),
  "Level66": level(
@@ -141,7 +146,8 @@ levels = {
      "A lift cage before a button. Two Grulks sit in a room over a powder magazine shut by a door; the door's button "
      "is on the magazine's wall, and a lift cage rides slowly up and down before it. The catch: an arrow loosed at "
      "once rebounds from the cage, nothing reaches the Grulks' room, and the door turns away every arrow at the "
-     "barrel. The discovery: wait for the cage to rise clear and strike the button; the door lifts, and a low arrow "
+     "barrel. The discovery: wait for the cage to rise clear, or bank off the ceiling over it, "
+     "and strike the button; the door lifts, and a low arrow "
      "under the cage sets off the barrel, whose blast reaches up through the floor to both Grulks.", 2, 2, [
          cage("Cage", 1.6, -1.8, 2.4, 0.4),
          {"template": "Door", "name": "Door1", "position": [4.0, -3.05]}, rock("MagazineWall", 4.0, 1.6, 0.4, 6.3),
@@ -151,16 +157,17 @@ levels = {
  "Level70": level(
      "The mine's hardest: a sliding lid, a door, a barrel and thorns, in order. The door of a powder magazine has its "
      "button at the bottom of a pit, under a lid that slides to and fro; two Grulks crouch behind a thorn hedge in "
-     "the magazine, out of every arrow's way; a third stands on a ledge in the open. The discovery: bank off the "
-     "ceiling and the magazine's wall down into the pit as the lid clears the button, and the door lifts; a low arrow through the doorway sets "
-     "off the barrel, whose blast reaches over the thorns to both Grulks; the ledge's Grulk takes the last arrow.",
-     3, 3, [
-         rock("PitLeft", 0.0, -3.875, 0.4, 1.35), rock("PitRight", 2.0, -3.875, 0.4, 1.35),
-         button("Button1", 1.0, FLOOR_TOP + 0.2, 0, "Door1"),
-         shutter("Lid", 1.0, -3.0, 3.2, 0.8, length=1.4, vertical=False),
-         rock("MagazineWall", 3.4, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [3.4, -3.05]}, back_wall(ROCK),
-         barrel("Barrel", 4.3), hedge("Hedge", 5.3, -2.025, 0.3, 5.05),
-         grulk("Grulk2", 6.0, on_floor(0.95)), grulk("Grulk3", 6.7, on_floor(0.95)),
+     "the magazine, out of every arrow's way; a third stands on a ledge in the open. The discovery: dive off the "
+     "ceiling into the pit as the lid clears the button, and the door lifts; an arrow over the pit through the "
+     "doorway sets off the barrel on its shelf, whose blast reaches over the thorns to both Grulks; the ledge's Grulk takes the last arrow, or the dive "
+     "passes through it on its way down.",
+     3, 2, [
+         rock("PitLeft", 0.8, -3.875, 0.4, 1.35), rock("PitRight", 3.2, -3.875, 0.4, 1.35),
+         button("Button1", 2.0, FLOOR_TOP + 0.2, 0, "Door1"),
+         shutter("Lid", 1.5, -3.0, 3.8, 0.6, length=1.2, vertical=False),
+         rock("MagazineWall", 4.2, 1.6, 0.4, 6.3), {"template": "Door", "name": "Door1", "position": [4.2, -3.05]}, back_wall(ROCK),
+         shelf("BarrelShelf", 4.9, -2.9, 0.9, 0.4), barrel("Barrel", 4.9, -2.2), hedge("Hedge", 5.5, -2.025, 0.3, 5.05),
+         grulk("Grulk2", 6.05, on_floor(0.95)), grulk("Grulk3", 6.7, on_floor(0.95)),
          shelf("Ledge", -1.6, 0.925, 1.2), grulk("Grulk", -1.6, 1.6)]),
 }
 
