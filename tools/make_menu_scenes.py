@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the menu scenes content/scenes/index.json, MainLevel.json (the map of 82 level
 buttons, named "Level1" ... "Level82" in LoadLevel's order) and Selection.json (the character
-shop), and the piece content/pieces/InLevelMenus.json. Run it again after changing a layout;
+shop), the piece content/pieces/InLevelMenus.json, and the templates of the replay's badge and
+notice ("Replay Badge", "Replay Notice"). Run it again after changing a layout;
 the results are committed."""
 import json
 import pathlib
@@ -316,19 +317,26 @@ def in_level_menus():
     close = call("InLevelMenus/Pause", "ShopController", "CloseShop")
     overlay = canvas([
         {"name": "Veil", "components": [FILL, picture(color=[0, 0, 0, 0.6])]},
-        {"name": "Window", "components": [frame((820, 600)), picture("art/ui/window.svg"), pop_in()], "children": [
-            label("Title", "Paused", (600, 100), 72, INK, (0, 210)),
-            button("Resume", (0, 80), (360, 116), "art/ui/button_green.svg", [close], "Resume", font=54, main=True, shortcuts=pause_keys),
-            button("Retry", (-185, -60), (330, 110), "art/ui/button_blue.svg", [close, call(".", "SceneButton", "Retry")], "Retry", font=50),
-            button("Map", (185, -60), (330, 110), "art/ui/button_blue.svg", [close, call(".", "OnClickLevel", "Exit")], "Map", font=50),
-            label("SoundLabel", "Sound", (180, 60), 40, INK, (-250, -195)),
-            button("Sound", (-110, -195), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Sound")]),
-            label("MusicLabel", "Music", (180, 60), 40, INK, (110, -195)),
-            button("Music", (250, -195), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Music")])]}],
+        {"name": "Window", "components": [frame((820, 720)), picture("art/ui/window.svg"), pop_in(),
+                                           {"type": "SolutionOffer", "fields": {"button": "./ShowSolution"}}], "children": [
+            label("Title", "Paused", (600, 100), 72, INK, (0, 270)),
+            button("Resume", (0, 140), (360, 116), "art/ui/button_green.svg", [close], "Resume", font=54, main=True, shortcuts=pause_keys),
+            button("Retry", (-185, 0), (330, 110), "art/ui/button_blue.svg", [close, call(".", "SceneButton", "Retry")], "Retry", font=50),
+            button("Map", (185, 0), (330, 110), "art/ui/button_blue.svg", [close, call(".", "OnClickLevel", "Exit")], "Map", font=50),
+            label("SoundLabel", "Sound", (180, 60), 40, INK, (-250, -135)),
+            button("Sound", (-110, -135), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Sound")]),
+            label("MusicLabel", "Music", (180, 60), 40, INK, (110, -135)),
+            button("Music", (250, -135), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Music")]),
+            # Offered by SolutionOffer once the level has beaten the player twice; the level stays
+            # paused behind the solution and goes on where it was.
+            button("ShowSolution", (0, -265), (440, 100), "art/ui/button_green.svg", [call(".", "ReplayButton", "Solution")],
+                   "Show solution", font=46)]}],
         order=20, name="ShopOverlay", active=False)
     window_kids = overlay["children"][1]["children"]
     window_kids[2]["components"].append({"type": "SceneButton"})
     window_kids[3]["components"].append({"type": "OnClickLevel"})
+    window_kids[8]["components"].append({"type": "ReplayButton"})
+    window_kids[8]["active"] = False
     write("pieces/InLevelMenus.json", {
         "comment": "Included by every level: the pause button that opens the shop overlay (the level stands still until Resume), and the "
                    "in-level hero chooser, which shows the hero object named by the stored \"Player\" (\"Tarvik\", \"Pemla\" or \"Dogro\") and hides the others.",
@@ -339,8 +347,38 @@ def in_level_menus():
                 {"Player": f"/{h}", "PlayerName": h} for h, _ in HEROES]}}]}]})
 
 
+def replay_badge():
+    """The panel over a replay, in a runtime of its own drawn over the replayed level: what is
+    playing, a line for the keys (or a warning), and the player's two controls."""
+    # Under the level's top bar, over the sky: the levels' play lies low on the screen.
+    panel = {"name": "Panel", "position": [0, -110],
+             "components": [frame((780, 160), (0.5, 1), (0.5, 1)), picture(color=[0.08, 0.06, 0.16, 0.86])],
+             "children": [
+                 label("Title", "Replay", (230, 80), 50, "#ff8a5c", (-255, -25)),
+                 label("Hint", "Enter: skip to the end    Esc: stop", (740, 44), 28, CREAM, (0, 50), bold=False, wrap=False),
+                 button("Skip", (50, -25), (280, 80), "art/ui/button_green.svg", [call("/Replay Badge", "ReplayControls", "Skip")],
+                        "Skip to end", font=36, main=True, shortcuts=["key:space", "pad:a"]),
+                 button("Stop", (285, -25), (170, 80), "art/ui/button_red.svg", [call("/Replay Badge", "ReplayControls", "Stop")],
+                        "Stop", font=36, shortcuts=["key:escape", "pad:b", "pad:back"])]}
+    root = canvas([panel], order=40, name="Replay Badge")
+    root["components"].append({"type": "ReplayControls"})
+    write("templates/Replay Badge.json", {"objects": [root]})
+
+
+def replay_notice():
+    """One line over the game for a replay that cannot be shown; it goes by itself."""
+    box = {"name": "Box", "position": [0, -120],
+           "components": [frame((1100, 96), (0.5, 1), (0.5, 1)), picture(color=[0.08, 0.06, 0.16, 0.86], catches=False)],
+           "children": [label("Text", "", (1060, 80), 34, CREAM, bold=False)]}
+    root = canvas([box], order=45, name="Replay Notice")
+    root["components"].append({"type": "ReplayNotice", "fields": {"seconds": 4}})
+    write("templates/Replay Notice.json", {"objects": [root]})
+
+
 if __name__ == "__main__":
     main_level()
     index()
     selection()
     in_level_menus()
+    replay_badge()
+    replay_notice()

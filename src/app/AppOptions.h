@@ -27,5 +27,7 @@ void place_data(const AppOptions& options, game::SessionOptions& so);
 
 void add_store_command(CLI::App& app, AppOptions& options);
 void add_sim_command(CLI::App& app, AppOptions& options);
+// `quivorn replay FILE` (the window) and `quivorn replays list`.
+void add_replay_commands(CLI::App& app, AppOptions& options);
 
 }  // namespace qv::app

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   add_notifications_command(app, options);
   add_analytics_command(app, options);
   add_solve_command(app, options);
+  add_replay_commands(app, options);
   app.require_subcommand(0, 1);
   // Every error that escapes a command ends here as one line: bad input exits 2, anything that
   // could not be done exits 1. Nothing reaches the runtime's terminate handler.

@@ -16,7 +16,13 @@
 #include "level/GameManager.h"
 #include "level/LevelReport.h"
 #include "services/ServiceFronts.h"
+#include "menus/DontDestroy.h"
+#include "services/AdManager.h"
+#include "services/AdNetworkAds.h"
+#include "shooting/Fire.h"
+#include "shooting/HeroTargetController.h"
 #include "shooting/QVNBeginnerView.h"
+#include "sound/AudioManger.h"
 
 namespace qv::game {
 
@@ -50,6 +56,48 @@ void reset_class_wide_state() {
   GameManager::_no_losstime = 0;
   GameManager::_Levelname.clear();
   QVNBeginnerView::canAIM = false;
+}
+
+struct ClassWideKeeper::Saved {
+  int losses = 0;
+  std::string loss_level;
+  bool aim = false;
+  Ref<GameManager> level;
+  Ref<AudioManger> sounds;
+  Ref<DontDestroy> keeper;
+  Ref<AdNetworkAds> ads;
+  Ref<AdManager> ad_manager;
+  Ref<Fire> archer;
+  Ref<HeroTargetController> hero;
+};
+
+ClassWideKeeper::ClassWideKeeper() : saved_(std::make_unique<Saved>()) {
+  *saved_ = {GameManager::_no_losstime, GameManager::_Levelname, QVNBeginnerView::canAIM, GameManager::m_instance, AudioManger::_Instance,
+             DontDestroy::instance, AdNetworkAds::_Instance, AdManager::m_Instance, Fire::m_instance, HeroTargetController::m_instance};
+}
+
+void ClassWideKeeper::clear() {
+  reset_class_wide_state();
+  GameManager::m_instance = {};
+  AudioManger::_Instance = {};
+  DontDestroy::instance = {};
+  AdNetworkAds::_Instance = {};
+  AdManager::m_Instance = {};
+  Fire::m_instance = {};
+  HeroTargetController::m_instance = {};
+}
+
+ClassWideKeeper::~ClassWideKeeper() {
+  GameManager::_no_losstime = saved_->losses;
+  GameManager::_Levelname = saved_->loss_level;
+  QVNBeginnerView::canAIM = saved_->aim;
+  GameManager::m_instance = saved_->level;
+  AudioManger::_Instance = saved_->sounds;
+  DontDestroy::instance = saved_->keeper;
+  AdNetworkAds::_Instance = saved_->ads;
+  AdManager::m_Instance = saved_->ad_manager;
+  Fire::m_instance = saved_->archer;
+  HeroTargetController::m_instance = saved_->hero;
 }
 
 GameSession::GameSession(SessionOptions options) : clock_(options.calendar_start) {

@@ -92,4 +92,21 @@ class GameSession {
 // it starts, so one session's play never leaks into the next one in the same process.
 void reset_class_wide_state();
 
+// Every class-wide value and current-instance reference of the game, kept while another session
+// runs in the same process (a replay over the player's held game) and put back after it.
+class ClassWideKeeper {
+ public:
+  ClassWideKeeper();
+  ~ClassWideKeeper();
+  ClassWideKeeper(const ClassWideKeeper&) = delete;
+  ClassWideKeeper& operator=(const ClassWideKeeper&) = delete;
+  // As a fresh start of the game finds them, current instances included: a session that runs
+  // beside another must not reach the other's objects.
+  static void clear();
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
 }  // namespace qv::game

@@ -3,6 +3,7 @@
 #include "level/CountUpText.h"
 #include "level/GameManager.h"
 #include "level/Rating.h"
+#include "level/ReplayControls.h"
 #include "level/SceneButton.h"
 #include "level/SkipLevel.h"
 #include "level/TimeStart.h"
@@ -19,6 +20,10 @@ void register_level_types(TypeRegistry& registry) {
   registry.add<SkipLevel>("SkipLevel");
   registry.add<SceneButton>("SceneButton");
   registry.add<CountUpText>("CountUpText");
+  registry.add<ReplayButton>("ReplayButton");
+  registry.add<SolutionOffer>("SolutionOffer");
+  registry.add<ReplayControls>("ReplayControls");
+  registry.add<ReplayNotice>("ReplayNotice");
 }
 
 }  // namespace qv::game

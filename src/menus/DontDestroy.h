@@ -12,6 +12,8 @@ class UiLayer;
 
 namespace qv::game {
 
+class ClassWideKeeper;
+
 class DontDestroy : public Component {
  public:
   static constexpr float kLevelScale = 0.4f;
@@ -32,6 +34,7 @@ class DontDestroy : public Component {
  private:
   UiLayer* front_canvas() const;
   static inline Ref<DontDestroy> instance;
+  friend class ClassWideKeeper;  // a replay in the same process puts the game's own back
 };
 
 }  // namespace qv::game

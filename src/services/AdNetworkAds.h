@@ -22,6 +22,8 @@ class AdService;
 
 namespace qv::game {
 
+class ClassWideKeeper;
+
 class AdsFrontSystem;
 
 class AdNetworkAds : public Component {
@@ -69,6 +71,7 @@ class AdNetworkAds : public Component {
   AdId interstitial = 0;
   AdId rewardedAd = 0;
   static inline Ref<AdNetworkAds> _Instance;
+  friend class ClassWideKeeper;  // a replay in the same process puts the game's own back
   std::vector<AdId> made_;
   bool missing_logged_ = false;
 };

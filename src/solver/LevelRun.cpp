@@ -6,12 +6,14 @@
 #include <iomanip>
 #include <sstream>
 
+#include "game/ContentFingerprint.h"
 #include "level/GameManager.h"
 #include "objects/ButtonDoor.h"
 #include "objects/ExplosionForce.h"
 #include "platform/core/ContentError.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/MemoryStore.h"
 #include "shooting/Fire.h"
 #include "shooting/HeroTargetController.h"
 #include "tutorial/tutorialmanager.h"
@@ -26,39 +28,6 @@ constexpr float kStillSpeed = 0.05f;     // world units per second
 constexpr float kStillTurn = 3.0f;       // degrees per second
 
 bool shown(const ObjectRef& o) { return o && o->active_in_hierarchy(); }
-
-void fill_store(PreferenceStore& prefs, const nlohmann::json& keys) {
-  if (!keys.is_object()) return;
-  for (const auto& [key, entry] : keys.items()) {
-    if (!entry.is_object() || !entry.contains("value")) continue;
-    const auto& v = entry["value"];
-    if (v.is_number_integer()) prefs.set_int(key, v.get<int32_t>());
-    else if (v.is_string()) prefs.set_text(key, v.get<std::string>());
-  }
-}
-
-// 64-bit FNV-1a: enough to tell one version of a level's files from another.
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void add(std::string_view bytes) {
-    for (unsigned char c : bytes) {
-      h ^= c;
-      h *= 1099511628211ull;
-    }
-  }
-  std::string hex() const {
-    std::ostringstream s;
-    s << std::hex << std::setw(16) << std::setfill('0') << h;
-    return s.str();
-  }
-};
-
-std::string file_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string quarter(float v) {
   std::ostringstream s;
@@ -108,22 +77,7 @@ LevelRun::LevelRun(const RunSetup& setup) : setup_(setup) {
       if (!t->tutorial.empty()) session_->prefs().set_text(t->tutorialname(), game::tutorialmanager::kComplete);
   });
 
-  Fnv f;
-  std::vector<std::string> names = session_->content().compiled_names();
-  for (const std::string& name : names) {
-    f.add(name);
-    f.add(file_text(setup.content_dir / (name + ".json")));
-  }
-  std::vector<fs::path> skeletons;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(setup.content_dir / "skeletons", ec))
-    if (entry.path().extension() == ".json") skeletons.push_back(entry.path());
-  std::sort(skeletons.begin(), skeletons.end());
-  for (const auto& p : skeletons) {
-    f.add(p.filename().string());
-    f.add(file_text(p));
-  }
-  fingerprint_ = "fnv1a64:" + f.hex();
+  fingerprint_ = game::content_fingerprint(session_->content());
 }
 
 LevelRun::~LevelRun() = default;

@@ -17,6 +17,8 @@
 
 namespace qv::game {
 
+class ClassWideKeeper;
+
 class AudioManger : public Component {
  public:
   Ref<Speaker> _AudioSource;   // enemies, deaths and buttons
@@ -51,6 +53,7 @@ class AudioManger : public Component {
 
  private:
   static inline Ref<AudioManger> _Instance;
+  friend class ClassWideKeeper;  // a replay in the same process puts the game's own back
   // Plays `clip` once over whatever `source` plays. A source or clip the content left unset is
   // a content fault: logged once per key, nothing plays.
   void play(const Ref<Speaker>& source, const char* source_field, const ClipRef& clip, const char* clip_field);

@@ -30,4 +30,7 @@ inline AppRun run_shell(const std::string& cmd) {
 // `args` are already shell-quoted where needed; stderr is dropped.
 inline AppRun run_app(const std::string& args) { return run_shell(std::string("'") + QV_APP_PATH + "' " + args + " 2>/dev/null"); }
 
+// The same, keeping what the program says on stderr (in `out`) and dropping stdout.
+inline AppRun run_app_errors(const std::string& args) { return run_shell(std::string("'") + QV_APP_PATH + "' " + args + " 2>&1 >/dev/null"); }
+
 }  // namespace qv::test

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/GameSession.h"
+#include "level/GameManager.h"
 #include "platform/render/PushButton.h"
 #include "platform/render/UiFocus.h"
 
@@ -64,9 +65,19 @@ TEST(FocusReach, EveryButtonOfEveryMenuWindowAndDialogIsReachableOnEveryScreenSh
       {"Level2", [](Runtime& rt) { show(rt, "ShopOverlay"); },
        {"ShopOverlay/Window/Resume", "ShopOverlay/Window/Retry", "ShopOverlay/Window/Map", "ShopOverlay/Window/Sound", "ShopOverlay/Window/Music"}},
       {"Level2", [](Runtime& rt) { show(rt, "Canvas/WinWindow"); },
-       {"Canvas/WinWindow/Retry", "Canvas/WinWindow/Map", "Canvas/WinWindow/Next", "Canvas/WinWindow/DoubleLaddoos"}},
+       {"Canvas/WinWindow/Retry", "Canvas/WinWindow/Map", "Canvas/WinWindow/Next", "Canvas/WinWindow/DoubleLaddoos", "Canvas/WinWindow/Replay"}},
       {"Level2", [](Runtime& rt) { show(rt, "Canvas/LoseWindow"); },
-       {"Canvas/LoseWindow/MoreArrows", "Canvas/LoseWindow/AutoShoot", "Canvas/LoseWindow/Retry", "Canvas/LoseWindow/Map"}},
+       {"Canvas/LoseWindow/MoreArrows", "Canvas/LoseWindow/AutoShoot", "Canvas/LoseWindow/Retry", "Canvas/LoseWindow/Map",
+        "Canvas/LoseWindow/Replay"}},
+      // Lost twice in a row: the pause window offers the level's solution too.
+      {"Level2",
+       [](Runtime& rt) {
+         GameManager::_no_losstime = 2;
+         GameManager::_Levelname = "Level2";
+         show(rt, "ShopOverlay");
+       },
+       {"ShopOverlay/Window/Resume", "ShopOverlay/Window/Retry", "ShopOverlay/Window/Map", "ShopOverlay/Window/Sound", "ShopOverlay/Window/Music",
+        "ShopOverlay/Window/ShowSolution"}},
       {"Level1", nullptr, {"TutorialCanvas/Welcome/OK", "InLevelMenus/Pause"}},
   };
   for (Vec2 shape : {Vec2{1024, 768}, Vec2{1280, 800}, Vec2{1920, 1080}, Vec2{2400, 1080}}) {

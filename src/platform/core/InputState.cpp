@@ -17,10 +17,14 @@ void InputState::begin_frame() {
 
 void InputState::pad_axis(PadAxis a, float value) {
   const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+  tell(InputCall::control_call(InputCall::Kind::pad_axis, static_cast<int>(a), false, v));
   axes_[static_cast<size_t>(a)] = v;
   if (std::fabs(v) > kPadAxisActive) last_device_ = InputDevice::gamepad;
 }
 
-void InputState::set_pads_connected(int n) { pads_connected_ = std::max(n, 0); }
+void InputState::set_pads_connected(int n) {
+  pads_connected_ = std::max(n, 0);
+  tell(InputCall::control_call(InputCall::Kind::pads, 0, false, static_cast<float>(pads_connected_)));
+}
 
 }  // namespace qv

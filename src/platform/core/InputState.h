@@ -13,6 +13,33 @@ namespace qv {
 
 enum class TouchPhase { began, moved, stationary, ended, canceled };
 
+// One call a device backend made on the input state, as an observer sees it (a recording of
+// play is built from these, so it replays the very calls in their order).
+struct InputCall {
+  enum class Kind { press, move, release, back, key, pad_button, pad_axis, pads, let_go } kind = Kind::press;
+  Vec2 at;
+  int finger = 0;
+  int control = 0;   // the Key, PadButton or PadAxis
+  bool down = false;
+  float value = 0.0f;  // a pad axis's position (as kept), or the number of pads
+
+  static InputCall pointer(Kind k, Vec2 at, int finger) {
+    InputCall c;
+    c.kind = k;
+    c.at = at;
+    c.finger = finger;
+    return c;
+  }
+  static InputCall control_call(Kind k, int control, bool down, float value = 0.0f) {
+    InputCall c;
+    c.kind = k;
+    c.control = control;
+    c.down = down;
+    c.value = value;
+    return c;
+  }
+};
+
 struct Touch {
   int finger_id = 0;
   TouchPhase phase = TouchPhase::began;
@@ -27,6 +54,7 @@ class InputState {
   // `by` is the device behind the pointer: the mouse or a finger, or the game's own aim driven by
   // keys or a pad (which must not count as the player picking up the mouse).
   void press(Vec2 screen, int finger = 0, InputDevice by = InputDevice::pointer) {
+    tell(InputCall::pointer(InputCall::Kind::press, screen, finger));
     last_device_ = by;
     pointer_down_ = true;
     pointer_held_ = true;
@@ -34,6 +62,7 @@ class InputState {
     touches_.push_back({finger, TouchPhase::began, screen});
   }
   void move(Vec2 screen, int finger = 0, InputDevice by = InputDevice::pointer) {
+    tell(InputCall::pointer(InputCall::Kind::move, screen, finger));
     if (by == InputDevice::pointer && (screen.x != pointer_.x || screen.y != pointer_.y)) last_device_ = by;
     pointer_ = screen;
     for (auto& t : touches_)
@@ -43,24 +72,30 @@ class InputState {
       }
   }
   void release(int finger = 0) {
+    tell(InputCall::pointer(InputCall::Kind::release, {}, finger));
     pointer_up_ = pointer_held_;
     pointer_held_ = false;
     for (auto& t : touches_)
       if (t.finger_id == finger) t.phase = TouchPhase::ended;
   }
-  void press_back() { back_pressed_ = true; }
+  void press_back() {
+    tell(InputCall::control_call(InputCall::Kind::back, 0, true));
+    back_pressed_ = true;
+  }
 
   // Keys and pad buttons: held now, and whether they went down or up this frame (both in one
   // frame is a quick press). Escape and the pad's "b" are also the back key.
   void key(Key k, bool down) {
+    tell(InputCall::control_call(InputCall::Kind::key, static_cast<int>(k), down));
     last_device_ = InputDevice::keyboard;
     change(keys_[static_cast<size_t>(k)], down);
-    if (down && k == Key::escape) press_back();
+    if (down && k == Key::escape) back_pressed_ = true;
   }
   void pad_button(PadButton b, bool down) {
+    tell(InputCall::control_call(InputCall::Kind::pad_button, static_cast<int>(b), down));
     last_device_ = InputDevice::gamepad;
     change(pad_[static_cast<size_t>(b)], down);
-    if (down && b == PadButton::b) press_back();
+    if (down && b == PadButton::b) back_pressed_ = true;
   }
   // Sticks from -1 (left, up) to 1 (right, down); triggers from 0 to 1. A stick pushed past
   // kPadAxisActive counts as the player picking up the pad.
@@ -68,11 +103,15 @@ class InputState {
   void pad_axis(PadAxis a, float value);
   // Lets go of every key, button and stick (the window lost the focus, the pad was unplugged).
   void release_controls() {
+    tell(InputCall::control_call(InputCall::Kind::let_go, 0, false));
     for (auto& c : keys_) change(c, false);
     for (auto& c : pad_) change(c, false);
     axes_.fill(0.0f);
   }
   void set_pads_connected(int n);
+
+  // Sees every call above as it is made, before it takes effect; empty: nobody listens.
+  void set_observer(std::function<void(const InputCall&)> observer) { observer_ = std::move(observer); }
 
   bool key_held(Key k) const { return keys_[static_cast<size_t>(k)].held; }
   bool key_went_down(Key k) const { return keys_[static_cast<size_t>(k)].down; }
@@ -105,6 +144,9 @@ class InputState {
   struct Control {
     bool held = false, down = false, up = false;
   };
+  void tell(const InputCall& call) const {
+    if (observer_) observer_(call);
+  }
   static void change(Control& c, bool down) {
     if (down && !c.held) c.down = true;
     if (!down && c.held) c.up = true;
@@ -120,6 +162,7 @@ class InputState {
   Vec2 pointer_;
   std::vector<Touch> touches_;
   std::function<bool(Vec2)> ui_hit_test_;
+  std::function<void(const InputCall&)> observer_;
 };
 
 }  // namespace qv

@@ -15,6 +15,9 @@ namespace {
 
 // Longer than any object path a scene can have; the log would otherwise repeat a huge text.
 constexpr size_t kMaxPathLength = 1024;
+// SDL's finger ids are cut to 31 bits on the way in; a pad count past this is no real machine.
+constexpr int64_t kMaxFinger = 0x7fffffff;
+constexpr int64_t kMaxPads = 64;
 
 Vec2 point(const nlohmann::json& j, const std::string& shown, const std::string& where) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
@@ -71,6 +74,12 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
       if (e.world && e.screen) throw ContentError(shown, where, "give \"world\" or \"screen\", not both");
       if (e.kind != TimelineEvent::Kind::pointer_up && !e.world && !e.screen)
         throw ContentError(shown, where, "a pointer event needs a \"world\" or \"screen\" point");
+      if (j.contains("finger")) {
+        const auto& f = j["finger"];
+        if (!f.is_number_integer() || f.get<int64_t>() < 0 || f.get<int64_t>() > kMaxFinger)
+          throw ContentError(shown, where + "/finger", "expected a finger number from 0 to " + std::to_string(kMaxFinger));
+        e.control = static_cast<int>(f.get<int64_t>());
+      }
     } else if (j.contains("key")) {
       if (j["key"] == "back") {
         e.kind = TimelineEvent::Kind::key_back;
@@ -89,6 +98,15 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
       if (!j.contains("value") || !j["value"].is_number() || !std::isfinite(j["value"].get<double>()) || std::fabs(j["value"].get<double>()) > 1.0)
         throw ContentError(shown, where + "/value", "a pad axis needs a \"value\" from -1 to 1");
       e.value = j["value"].get<float>();
+    } else if (j.contains("pads")) {
+      const auto& n = j["pads"];
+      if (!n.is_number_integer() || n.get<int64_t>() < 0 || n.get<int64_t>() > kMaxPads)
+        throw ContentError(shown, where + "/pads", "expected the number of pads plugged in, 0 to " + std::to_string(kMaxPads));
+      e.kind = TimelineEvent::Kind::pads;
+      e.control = static_cast<int>(n.get<int64_t>());
+    } else if (j.contains("controls")) {
+      if (j["controls"] != "let go") throw ContentError(shown, where + "/controls", "expected \"let go\"");
+      e.kind = TimelineEvent::Kind::let_go;
     } else if (j.contains("click")) {
       if (!j["click"].is_string() || j["click"].get<std::string>().empty() || j["click"].get<std::string>().size() > kMaxPathLength)
         throw ContentError(shown, where + "/click", "expected the path of a button");
@@ -97,7 +115,7 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
     } else {
       bool known = false;
       for (const auto& k : extra_kinds) known = known || j.contains(k);
-      if (!known) throw ContentError(shown, where, "unknown event; expected \"pointer\", \"key\", \"pad\", \"pad_axis\" or \"click\"");
+      if (!known) throw ContentError(shown, where, "unknown event; expected \"pointer\", \"key\", \"pad\", \"pad_axis\", \"pads\", \"controls\" or \"click\"");
       e.kind = TimelineEvent::Kind::other;
     }
     tl.events_.push_back(std::move(e));
@@ -108,6 +126,37 @@ InputTimeline InputTimeline::parse(const nlohmann::json& doc, const std::string&
 
 InputTimeline InputTimeline::load(const std::string& file, const std::vector<std::string>& extra_kinds) {
   return parse(read_json_file(file, file, json_limits::timeline), file, extra_kinds);
+}
+
+nlohmann::json timeline_event(const InputCall& c, double t) {
+  nlohmann::json j{{"t", t}};
+  auto pointer = [&](const char* phase, bool at) {
+    j["pointer"] = phase;
+    if (at) j["screen"] = {c.at.x, c.at.y};
+    if (c.finger != 0) j["finger"] = c.finger;
+  };
+  auto state = [&] { j["state"] = c.down ? "down" : "up"; };
+  switch (c.kind) {
+    case InputCall::Kind::press: pointer("down", true); break;
+    case InputCall::Kind::move: pointer("move", true); break;
+    case InputCall::Kind::release: pointer("up", false); break;
+    case InputCall::Kind::back: j["key"] = "back"; break;
+    case InputCall::Kind::key:
+      j["key"] = std::string(kKeyNames[static_cast<size_t>(c.control)]);
+      state();
+      break;
+    case InputCall::Kind::pad_button:
+      j["pad"] = std::string(kPadButtonNames[static_cast<size_t>(c.control)]);
+      state();
+      break;
+    case InputCall::Kind::pad_axis:
+      j["pad_axis"] = std::string(kPadAxisNames[static_cast<size_t>(c.control)]);
+      j["value"] = c.value;
+      break;
+    case InputCall::Kind::pads: j["pads"] = static_cast<int>(c.value); break;
+    case InputCall::Kind::let_go: j["controls"] = "let go"; break;
+  }
+  return j;
 }
 
 void TimelineInput::append(const InputTimeline& more) {
@@ -135,16 +184,18 @@ void TimelineInput::apply(Runtime& rt, const TimelineEvent& e) {
   };
   switch (e.kind) {
     case TimelineEvent::Kind::pointer_down:
-      if (auto s = screen_of(e)) rt.input().press(*s);
+      if (auto s = screen_of(e)) rt.input().press(*s, e.control);
       break;
     case TimelineEvent::Kind::pointer_move:
-      if (auto s = screen_of(e)) rt.input().move(*s);
+      if (auto s = screen_of(e)) rt.input().move(*s, e.control);
       break;
     case TimelineEvent::Kind::pointer_up:
       if (e.world || e.screen)
-        if (auto s = screen_of(e)) rt.input().move(*s);
-      rt.input().release();
+        if (auto s = screen_of(e)) rt.input().move(*s, e.control);
+      rt.input().release(e.control);
       break;
+    case TimelineEvent::Kind::pads: rt.input().set_pads_connected(e.control); break;
+    case TimelineEvent::Kind::let_go: rt.input().release_controls(); break;
     case TimelineEvent::Kind::key_back: rt.input().press_back(); break;
     case TimelineEvent::Kind::key: {
       const Key k = static_cast<Key>(e.control);

@@ -8,7 +8,10 @@
 //               {"t": 11, "key": "space"},                        (pressed and let go)
 //               {"t": 12, "key": "up", "state": "down"},          (held until "up")
 //               {"t": 13, "pad": "a", "state": "down"},
-//               {"t": 13, "pad_axis": "leftx", "value": 0.8}]}
+//               {"t": 13, "pad_axis": "leftx", "value": 0.8},
+//               {"t": 14, "pads": 1},                             (pads plugged in now)
+//               {"t": 15, "controls": "let go"}]}                 (every key, button, stick)
+// A pointer event may name its "finger" (0, the mouse or first finger, when left out).
 // Key and pad names are those of platform/core/Controls.h.
 // Times are seconds since the run began, counted unscaled so a paused game still gets input.
 // Systems may add their own event kinds ("ad": ...); the timeline keeps every event it does not
@@ -22,16 +25,17 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/InputState.h"
 #include "platform/core/Vec2.h"
 
 namespace qv {
 
 struct TimelineEvent {
   double t = 0.0;
-  enum class Kind { pointer_down, pointer_move, pointer_up, key_back, click, key, pad, pad_axis, other } kind = Kind::other;
+  enum class Kind { pointer_down, pointer_move, pointer_up, key_back, click, key, pad, pad_axis, pads, let_go, other } kind = Kind::other;
   // Keys and pad buttons: pressed and let go in one frame, held down, or let go.
   enum class State { press, down, up } state = State::press;
-  int control = 0;     // the Key, PadButton or PadAxis
+  int control = 0;     // the Key, PadButton or PadAxis; a pointer's finger; the number of pads
   float value = 0.0f;  // a pad axis's position
   std::optional<Vec2> world;
   std::optional<Vec2> screen;
@@ -53,6 +57,10 @@ class InputTimeline {
   friend class TimelineInput;
   std::vector<TimelineEvent> events_;
 };
+
+// The timeline event that makes `call` again at time `t`, as InputTimeline::parse reads it: a
+// recording of what a device backend did plays back as the very same calls.
+nlohmann::json timeline_event(const InputCall& call, double t);
 
 // Feeds a timeline into the runtime's input state during the input phase. Pointer events given
 // in world units go through `world_to_screen` (the main camera's mapping).

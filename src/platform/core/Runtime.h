@@ -128,6 +128,24 @@ class Runtime {
 
   void run_frame(double frame_dt);
 
+  // Where the clocks stand between two frames. A replay starts a fresh runtime from the clocks a
+  // recording began with, so every sum of frame times, and so every physics step, falls exactly
+  // as it did.
+  struct ClockState {
+    double time = 0.0, unscaled_time = 0.0, accumulator = 0.0;
+    float time_scale = 1.0f;
+    uint64_t frame = 0;
+  };
+  ClockState clock_state() const { return {time_, unscaled_time_, accumulator_, time_scale_, frame_}; }
+  // Between frames only (tasks already waiting keep their wake times).
+  void restore_clock(const ClockState& c) {
+    time_ = c.time;
+    unscaled_time_ = c.unscaled_time;
+    accumulator_ = c.accumulator;
+    set_time_scale(c.time_scale);
+    frame_ = c.frame;
+  }
+
   // --- Scenes.
   // Asks for the scene by name; it replaces the loaded scenes at the end of a later frame.
   // Returns false (and logs why) when the name is not in the build list.

@@ -180,19 +180,28 @@ int run_window(Runtime& rt, const WindowOptions& options) {
   uint64_t frames = 0;
   const double min_frame = options.max_fps > 0 ? 1.0 / options.max_fps : 0.0;
 
+  std::unique_ptr<WindowGuest> guest;
   while (running) {
     const Uint64 frame_start = SDL_GetPerformanceCounter();
     SDL_Event e;
+    // A guest takes what the game's input backend would have; the game's runtime, held, gets none.
+    auto to_game = [&](const SDL_Event& ev) {
+      if (guest) guest->event(ev, feed->metrics_);
+      else feed->queue_.push_back(ev);
+    };
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_CONTROLLERDEVICEADDED:
-        case SDL_CONTROLLERDEVICEREMOVED: pads.handle(e, rt.input()); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          pads.handle(e, rt.input());
+          if (guest) guest->event(e, feed->metrics_);
+          break;
         case SDL_KEYDOWN:
           if (is_fullscreen_key(e.key)) {
             set_fullscreen((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
           } else {
-            feed->queue_.push_back(e);
+            to_game(e);
           }
           break;
         case SDL_WINDOWEVENT:
@@ -206,9 +215,9 @@ int run_window(Runtime& rt, const WindowOptions& options) {
             place.width = std::clamp(e.window.data1, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
             place.height = std::clamp(e.window.data2, WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
           }
-          feed->queue_.push_back(e);  // the input backend lets go of a held pointer on focus loss
+          to_game(e);  // the input backend lets go of a held pointer on focus loss
           break;
-        default: feed->queue_.push_back(e); break;
+        default: to_game(e); break;
       }
     }
     if (display)
@@ -219,7 +228,20 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - last) / freq;
     last = now;
-    rt.run_frame(dt);
+    if (guest) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      if (!guest->frame(dt, renderer, feed->metrics_)) {
+        guest.reset();
+        SDL_RenderSetLogicalSize(renderer, 0, 0);
+        // What the player held when the guest came is long let go of.
+        rt.input().release_controls();
+        if (rt.input().pointer_held()) rt.input().release();
+      }
+    } else {
+      rt.run_frame(dt);
+      if (options.take_guest) guest = options.take_guest(rt, renderer);
+    }
     SDL_RenderPresent(renderer);
     if (frames == 0)
       if (const long age = process_age_ms(); age >= 0)
@@ -232,6 +254,7 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     if (spent < min_frame) SDL_Delay(static_cast<Uint32>((min_frame - spent) * 1000.0));
   }
 
+  guest.reset();
   pause.focus_gained(rt);
   if (remember) {
     std::string message;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,18 @@ struct WindowMetrics {
   int drawable_width = 0, drawable_height = 0;  // pixels drawn (larger on HiDPI screens)
   float scale_x() const { return window_width > 0 ? static_cast<float>(drawable_width) / static_cast<float>(window_width) : 1.0f; }
   float scale_y() const { return window_height > 0 ? static_cast<float>(drawable_height) / static_cast<float>(window_height) : 1.0f; }
+};
+
+// Another runtime the window shows for a while in place of the game's (a replay). The game's
+// runtime runs no frame meanwhile, so it comes back exactly as it was left.
+class WindowGuest {
+ public:
+  virtual ~WindowGuest() = default;
+  // Every event the game's input backend would have had.
+  virtual void event(const SDL_Event& event, const WindowMetrics& metrics) = 0;
+  // One pass of the loop, `dt` seconds after the last: run and draw into `renderer` (cleared and
+  // shown by the window). False when the guest is done; the game's runtime runs again next pass.
+  virtual bool frame(double dt, SDL_Renderer* renderer, const WindowMetrics& metrics) = 0;
 };
 
 struct WindowOptions {
@@ -51,6 +64,9 @@ struct WindowOptions {
   // Where rasterised art is kept between runs, so the next start draws its first frame at once
   // (see ArtCache); empty keeps none.
   std::filesystem::path art_cache_dir;
+  // Asked after every frame of the game's runtime: a guest to show from the next pass on, or
+  // null. The renderer is the window's.
+  std::function<std::unique_ptr<WindowGuest>(Runtime&, SDL_Renderer*)> take_guest;
   // Tests run the window on SDL's dummy driver; players never should.
   bool allow_offscreen_driver = false;
 };

@@ -93,7 +93,9 @@ void RenderSystem::set_art_cache(std::shared_ptr<const ArtCache> cache) {
   if (renderer_) sprites_ = std::make_unique<SpriteCache>(renderer_, art_cache_);
 }
 
-void RenderSystem::draw(Runtime& rt) { render(rt); }
+void RenderSystem::draw(Runtime& rt) {
+  if (drawing_) render(rt);
+}
 
 float RenderSystem::scene_veil(const Runtime& rt) const {
   const auto* motion = rt.system<MotionSystem>();
@@ -166,16 +168,18 @@ void RenderSystem::draw_frame(const Runtime& rt) {
     f.upp = f.camera->units_per_pixel(f.screen);
     f.cam_rotation = f.camera->object().rotation();
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  const SDL_Color c = to_sdl(bg);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
+  if (!overlay_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Color c = to_sdl(bg);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   if (f.camera && f.upp > 0.0f) {
     warned_no_camera_ = false;
     draw_world(rt, f);
-  } else if (!warned_no_camera_) {
+  } else if (!warned_no_camera_ && !overlay_) {
     warned_no_camera_ = true;
     rt.log().write("Render: no main camera in the scene; only the user interface is drawn");
   }

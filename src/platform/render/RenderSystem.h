@@ -70,6 +70,11 @@ class RenderSystem final : public EngineSystem {
   // The renderer to draw into, not owned; null stops drawing. Changing it drops the cached
   // textures of the old one, so call it before destroying a renderer.
   void set_target(SDL_Renderer* renderer);
+  // Draws over what is already on the target (a panel over another runtime's picture): no
+  // clearing to the camera's background, and no camera expected.
+  void set_overlay(bool overlay) { overlay_ = overlay; }
+  // Frames run without a picture (a replay skipping to its end); the target and its textures stay.
+  void set_drawing(bool on) { drawing_ = on; }
   SDL_Renderer* target() const { return renderer_; }
   // Where rasterised art is kept between runs (the window passes the player's cache folder);
   // none by default. Set it before the first frame: it drops the pictures at hand.
@@ -120,6 +125,8 @@ class RenderSystem final : public EngineSystem {
   // The systems that feed sprites, found again when the number of systems changes.
   std::vector<const SpriteSource*> sources_;
   size_t systems_seen_ = 0;
+  bool overlay_ = false;
+  bool drawing_ = true;
   std::vector<FedSprite> fed_;
   std::unordered_set<uint64_t> checked_ui_;  // object ids
 };

@@ -41,4 +41,14 @@ nlohmann::json MemoryStore::to_json() const {
 
 void MemoryStore::reset() { values_.clear(); }
 
+void fill_store(PreferenceStore& prefs, const nlohmann::json& keys) {
+  if (!keys.is_object()) return;
+  for (const auto& [key, entry] : keys.items()) {
+    if (!entry.is_object() || !entry.contains("value")) continue;
+    const auto& v = entry["value"];
+    if (v.is_number_integer()) prefs.set_int(key, v.get<int32_t>());
+    else if (v.is_string()) prefs.set_text(key, v.get<std::string>());
+  }
+}
+
 }  // namespace qv

@@ -24,4 +24,8 @@ class MemoryStore final : public PreferenceStore {
   std::map<std::string, std::variant<int32_t, std::string>, std::less<>> values_;
 };
 
+// Sets every key of `keys`, as PreferenceStore::to_json writes them ({"Coins": {"type": "int",
+// "value": 200}}), in `prefs`; entries of another shape are passed over.
+void fill_store(PreferenceStore& prefs, const nlohmann::json& keys);
+
 }  // namespace qv

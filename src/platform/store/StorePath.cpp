@@ -51,6 +51,11 @@ fs::path default_log_path() {
   return home_folder() / ".local" / "state" / "quivorn" / "quivorn.log";
 }
 
+fs::path default_replay_dir() {
+  if (fs::path xdg(env("XDG_DATA_HOME")); xdg.is_absolute()) return xdg / "quivorn" / "replays";
+  return home_folder() / ".local" / "share" / "quivorn" / "replays";
+}
+
 fs::path default_store_path(std::string_view flag_value) {
   const fs::path path = chosen_path(flag_value);
   if (path.has_parent_path()) {

@@ -18,4 +18,8 @@ std::filesystem::path default_store_path(std::string_view flag_value);
 // only), else ~/.local/state/quivorn/quivorn.log. The folder is made when the log opens.
 std::filesystem::path default_log_path();
 
+// Where the game keeps recordings of play: $XDG_DATA_HOME/quivorn/replays (an absolute
+// XDG_DATA_HOME only), else ~/.local/share/quivorn/replays. Not made here.
+std::filesystem::path default_replay_dir();
+
 }  // namespace qv
