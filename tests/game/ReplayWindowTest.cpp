@@ -1,7 +1,7 @@
 // Replays in a real window loop (SDL's dummy video driver): a level won through SDL's own mouse
 // events at the window's own frame times is recorded and replays without a window to the same
-// end; the win window's Replay plays over the held level and gives the player's store back as
-// it was.
+// end; the win window's Replay and the pause window's Show solution play over the held level and
+// give the player's store back as it was.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -196,6 +196,46 @@ TEST(ReplayWindow, AWinInTheWindowReplaysToTheSameEndAndTheReplayButtonLeavesThe
   again.run_to_end();
   EXPECT_EQ(again.mismatch(), "");
   EXPECT_EQ(again.outcome().positions, rec->outcome.positions);
+}
+
+TEST(ReplayWindow, ShowSolutionWinsTheLevelOverThePausedGameWithoutTouchingTheStore) {
+  WindowedGame game;
+  // Lost twice in a row, as the skip offer counts.
+  GameManager::_no_losstime = 2;
+  GameManager::_Levelname = "Level4";
+  game.rt().load_scene_now("Level4");
+  nlohmann::json store_before;
+  bool paused = false, asked = false;
+  uint64_t held_at = 0;
+  int shown_for = 0;
+  game.run([&](int pass) {
+    Runtime& rt = game.rt();
+    SceneObject* offer = rt.find_path("ShopOverlay/Window/ShowSolution");
+    if (!paused && pass > 5) {
+      WindowedGame::push_key(SDLK_p);
+      paused = true;
+    } else if (paused && !asked && offer && offer->active_in_hierarchy() && ++shown_for > 30) {  // the window has popped in
+      store_before = game.session->prefs().to_json();
+      EXPECT_TRUE(game.click("ShopOverlay/Window/ShowSolution"));
+      asked = true;
+    } else if (asked && rt.frame_count() == held_at) {
+      WindowedGame::push_key(SDLK_SPACE);
+    }
+    if (asked) held_at = rt.frame_count();
+    return !game.logged("Replay: Solution of Level4") && pass < 5000;
+  });
+  EXPECT_TRUE(asked) << "the pause window never offered the solution";
+  EXPECT_TRUE(game.logged("Replay: Solution of Level4 played to the end: won with 3 stars")) << "the solution did not win on screen\n"
+                                                                                             << game.replay_lines();
+  EXPECT_TRUE(game.logged(", as recorded"));
+  EXPECT_EQ(game.session->prefs().to_json(), store_before);
+  // The player's level is still paused behind, with its loss count.
+  SceneObject* overlay = game.rt().find_path("ShopOverlay");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->active_in_hierarchy());
+  EXPECT_EQ(GameManager::_no_losstime, 2);
+  ASSERT_NE(GameManager::m_instance.get(), nullptr);
+  EXPECT_FALSE(shown(GameManager::m_instance->WinWindow));
 }
 
 }  // namespace
