@@ -84,9 +84,13 @@ std::optional<double> first_frame_ms(const std::string& app, const fs::path& hom
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string kv = *e;
-    if (kv.rfind("XDG_CACHE_HOME=", 0) != 0 && kv.rfind("XDG_DATA_HOME=", 0) != 0 && kv.rfind("SDL_RENDER_DRIVER=", 0) != 0) env.push_back(kv);
+    if (kv.rfind("XDG_CACHE_HOME=", 0) != 0 && kv.rfind("XDG_DATA_HOME=", 0) != 0 && kv.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+        kv.rfind("SDL_RENDER_DRIVER=", 0) != 0)
+      env.push_back(kv);
   }
   env.push_back("XDG_CACHE_HOME=" + cache.string());
+  // The window's remembered size and fullscreen switch live here: never the developer's own.
+  env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
   env.push_back("XDG_DATA_HOME=" + (home / "data").string());
   env.push_back("SDL_RENDER_DRIVER=software");
   auto envp = c_args(env);

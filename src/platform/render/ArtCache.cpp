@@ -33,6 +33,9 @@ struct Header {
   uint64_t content_hash;
   uint64_t content_size;
   uint32_t width, height;  // of the pixels that follow; 0 x 0: only the natural size
+  // A raster's: the size its key asked for, which the rasteriser may miss by a pixel as it keeps
+  // the picture's shape (0 x 0, as files of earlier runs have it: the pixels' own size). A
+  // size-only entry's: the natural size.
   uint32_t natural_width, natural_height;
   uint32_t format;
   uint32_t reserved;
@@ -196,9 +199,12 @@ std::optional<ArtRaster> ArtCache::read(const ArtKey& key, const std::vector<uin
   const Header h = decode(raw);
   if (std::memcmp(h.magic, kMagic, 8) != 0) return distrust("not a file of this cache");
   if (h.header_hash != hash_bytes(raw, 56)) return distrust("its header is damaged");
-  if (h.content_hash != key.content_hash || h.content_size != key.content_size || h.width != static_cast<uint32_t>(key.width) ||
-      h.height != static_cast<uint32_t>(key.height))
+  const bool asked_apart = (h.width || h.height) && (h.natural_width || h.natural_height);
+  const uint32_t asked_w = asked_apart ? h.natural_width : h.width, asked_h = asked_apart ? h.natural_height : h.height;
+  if (h.content_hash != key.content_hash || h.content_size != key.content_size || asked_w != static_cast<uint32_t>(key.width) ||
+      asked_h != static_cast<uint32_t>(key.height))
     return distrust("it holds another picture or size");
+  if (static_cast<uint64_t>(h.width) * h.height > static_cast<uint64_t>(kMaxPixels)) return distrust("larger than any picture it keeps");
   const uint64_t bytes = static_cast<uint64_t>(h.width) * h.height * 4;
   if (static_cast<uint64_t>(st.st_size) != 64 + bytes) return distrust("its length does not match its size");
   if (natural) {
@@ -234,6 +240,8 @@ bool ArtCache::write(const ArtKey& key, const ArtRaster* raster, std::pair<int, 
   if (raster) {
     h.width = static_cast<uint32_t>(raster->width);
     h.height = static_cast<uint32_t>(raster->height);
+    h.natural_width = static_cast<uint32_t>(key.width);
+    h.natural_height = static_cast<uint32_t>(key.height);
     h.format = raster->format;
     h.pixel_hash = hash_bytes(raster->pixels.data(), raster->pixels.size());
   } else {
@@ -279,7 +287,7 @@ std::optional<ArtRaster> ArtCache::load(const ArtKey& key, const std::vector<uin
 }
 
 bool ArtCache::save(const ArtKey& key, const ArtRaster& raster) const {
-  if (key.width <= 0 || key.height <= 0 || raster.width != key.width || raster.height != key.height) return false;
+  if (key.width <= 0 || key.height <= 0 || raster.width <= 0 || raster.height <= 0) return false;
   if (static_cast<int64_t>(raster.width) * raster.height > kMaxPixels) return false;
   if (raster.pixels.size() != static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height) * 4) return false;
   return write(key, &raster, {});

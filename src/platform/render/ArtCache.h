@@ -56,7 +56,8 @@ class ArtCache {
 
   const std::filesystem::path& dir() const { return dir_; }
 
-  // The raster kept for the key, or none (missing, or not to be trusted: then logged).
+  // The raster kept for the key, or none (missing, or not to be trusted: then logged). Its
+  // pixels may be a pixel off the key's size: the rasteriser keeps a picture's shape.
   // `allowed_formats` lists the pixel layouts the caller can use; others count as foreign.
   std::optional<ArtRaster> load(const ArtKey& key, const std::vector<uint32_t>& allowed_formats) const;
   bool save(const ArtKey& key, const ArtRaster& raster) const;

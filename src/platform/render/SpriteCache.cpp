@@ -193,7 +193,9 @@ void SpriteCache::make(const Asset& a, const Want& w, Made& out) const {
     out.error = "the rasteriser handed out pixels of an unexpected layout";
   }
   SDL_FreeSurface(s);
-  if (out.ok && disk_ && out.raster.width == w.width && out.raster.height == w.height) {
+  // Kept under the size asked for, which is what the next run asks again, even when the
+  // rasteriser kept the picture's shape a pixel off it.
+  if (out.ok && disk_) {
     ArtKey key = a.key;
     key.width = w.width;
     key.height = w.height;

@@ -62,6 +62,34 @@ TEST(ArtCache, KeepsARasterByContentAndDrawnSize) {
   EXPECT_TRUE(cache.load(key, {kFormat})) << "the natural size is an entry of its own";
 }
 
+// The rasteriser keeps a picture's shape, so what it hands back for an asked size can be a
+// pixel off it; the raster is kept under the size asked, which is what the next run asks again.
+// Files of earlier runs, which did not note the asked size apart, still count.
+TEST(ArtCache, ARasterAPixelOffItsAskedSizeIsFoundUnderTheSizeAsked) {
+  TempContent tmp;
+  const ArtCache cache(tmp.root() / "art");
+  const ArtKey asked = ArtKey::of("<svg>wide</svg>", 1297, 729);
+  ASSERT_TRUE(cache.save(asked, raster(1297, 730, 3)));
+  auto back = cache.load(asked, {kFormat});
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->height, 730);
+  EXPECT_EQ(back->pixels, raster(1297, 730, 3).pixels);
+  EXPECT_FALSE(cache.load(ArtKey::of("<svg>wide</svg>", 1297, 730), {kFormat})) << "found only under the size asked";
+
+  const ArtKey exact = ArtKey::of("<svg>exact</svg>", 6, 4);
+  ASSERT_TRUE(cache.save(exact, raster(6, 4, 5)));
+  const fs::path file = cache.dir() / exact.file_name();
+  std::string bytes = read_text(file);
+  for (int i = 32; i < 40; ++i) bytes[i] = 0;  // no asked size of its own, as earlier runs wrote
+  uint64_t header_hash = hash_bytes(bytes.data(), 56);
+  for (int i = 0; i < 8; ++i) bytes[56 + i] = static_cast<char>(header_hash >> (8 * i));
+  write_text(file, bytes);
+  back = cache.load(exact, {kFormat});
+  ASSERT_TRUE(back) << "an earlier run's file";
+  EXPECT_EQ(back->pixels, raster(6, 4, 5).pixels);
+  EXPECT_TRUE(cache.take_warnings().empty());
+}
+
 // Each damage leaves a file under the entry's own name; it is ignored (with a line naming it)
 // and the next save writes it over.
 TEST(ArtCache, ADamagedOrForeignFileIsIgnoredAndRewritten) {
