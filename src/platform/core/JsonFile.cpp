@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "platform/core/ContentError.h"
+#include "platform/core/JsonReader.h"
 
 namespace qv {
 
@@ -28,25 +29,6 @@ std::string size_text(std::size_t bytes) {
                                     std::string(limits.kind) + " may have");
 }
 
-// Nesting depth of a JSON text, strings skipped. Checked before the library parses, so a hostile
-// file cannot exhaust the stack of any reader that walks the tree afterwards.
-int nesting_depth(std::string_view text) {
-  int depth = 0, max_depth = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-      continue;
-    }
-    if (c == '"') in_string = true;
-    else if (c == '[' || c == '{') max_depth = std::max(max_depth, ++depth);
-    else if (c == ']' || c == '}') --depth;
-  }
-  return max_depth;
-}
-
 std::string line_and_column(std::string_view text, std::size_t byte) {
   std::size_t line = 1, column = 1;
   for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -60,8 +42,8 @@ std::string line_and_column(std::string_view text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Follows the parser through the document so an error can say where it stopped, and refuses
-// duplicate keys and nesting beyond the limit as it goes.
+// Follows the library's parser through the document so an error can say where it stopped, and
+// refuses duplicate keys and nesting beyond the limit as it goes.
 class PathTracker {
  public:
   PathTracker(const std::string& shown, const JsonLimits& limits) : shown_(shown), limits_(limits) {}
@@ -152,18 +134,18 @@ std::string describe(const json::exception& e, std::string_view text, const Json
   return "not valid JSON: " + detail;
 }
 
-// The slow path, taken only for a text that failed: parse again with the tracker to learn where.
-[[noreturn]] void fail_with_place(std::string_view text, const std::string& shown, const JsonLimits& limits) {
+// The slow path, taken only for a text the quick reader did not take: the library parses it
+// with the tracker following, so an error can say where and what. The tracker refuses nesting
+// too deep and duplicate keys where they are refused; the library everything else. Should the
+// library take a text the quick reader did not, its value is the right one.
+json parse_with_place(std::string_view text, const std::string& shown, const JsonLimits& limits) {
   PathTracker tracker(shown, limits);
   try {
-    [[maybe_unused]] const json reparsed = json::parse(
-        text.begin(), text.end(),
-        [&tracker](int depth, json::parse_event_t event, json& parsed) { return tracker(depth, event, parsed); });
+    return json::parse(text.begin(), text.end(),
+                       [&tracker](int depth, json::parse_event_t event, json& parsed) { return tracker(depth, event, parsed); });
   } catch (const json::exception& e) {
     throw ContentError(shown, tracker.path(), describe(e, text, limits));
   }
-  // Only the depth pre-check can send a text here that then parses; the tracker throws for it.
-  throw ContentError(shown, "", "nested deeper than " + std::to_string(limits.max_depth) + " levels");
 }
 
 }  // namespace
@@ -209,15 +191,9 @@ std::string read_text_file(const std::filesystem::path& file, const std::string&
 
 json parse_json_text(std::string_view text, const std::string& shown, const JsonLimits& limits) {
   if (text.size() > limits.max_bytes) too_large(shown, limits);
-  if (nesting_depth(text) > limits.max_depth) fail_with_place(text, shown, limits);
-  try {
-    if (!limits.refuse_duplicate_keys) return json::parse(text);
-    PathTracker tracker(shown, limits);
-    return json::parse(text.begin(), text.end(),
-                       [&tracker](int depth, json::parse_event_t event, json& parsed) { return tracker(depth, event, parsed); });
-  } catch (const json::exception&) {
-    fail_with_place(text, shown, limits);
-  }
+  if (std::optional<json> read = read_well_formed_json(text, limits.max_depth, limits.refuse_duplicate_keys))
+    return std::move(*read);
+  return parse_with_place(text, shown, limits);
 }
 
 json read_json_file(const std::filesystem::path& file, const std::string& shown, const JsonLimits& limits) {

@@ -3,9 +3,11 @@
 // and recordings, skeletons, sound recipes and the player's settings all come through here.
 //
 // A file is read up to a size cap that fits its kind (a read never grows past it, so a device
-// or a runaway file cannot exhaust memory), nesting is bounded before the library sees the text,
-// and every library error (syntax, invalid UTF-8, a number too large for a double) becomes one
-// ContentError naming the file, the JSON path where reading stopped, and the line and column.
+// or a runaway file cannot exhaust memory), nesting is bounded while the text is read (so nothing
+// that walks the value afterwards can exhaust the stack), and every error (syntax, invalid UTF-8,
+// a number too large for a double) becomes one ContentError naming the file, the JSON path where
+// reading stopped, and the line and column. A well-formed text takes a quick reader of our own
+// (JsonReader.h); only a text it does not take goes through nlohmann's parser, which says where.
 // Numbers that come out of here are always finite; each reader still checks its own ranges.
 
 #include <cstddef>
