@@ -45,7 +45,7 @@ const char* gender_name(AnalyticsGender g) {
 
 AnalyticsService::AnalyticsService(sqlite3* db, WallClock& clock, DebugLog& log)
     : db_(db, "Analytics", log), clock_(clock), log_(log) {
-  db_.ensure_tables({{"analytics_outbox", outbox_sql, {"seq", "session", "time_ms", "kind", "name", "params", "duration_ms"}}});
+  db_.declare_tables({{"analytics_outbox", outbox_sql, {"seq", "session", "time_ms", "kind", "name", "params", "duration_ms"}}});
 }
 
 std::string AnalyticsService::fingerprint(std::string_view key) {

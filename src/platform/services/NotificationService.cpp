@@ -59,7 +59,7 @@ std::vector<StoredNotification> select_where(sqlite3* db, const std::string& whe
 
 NotificationService::NotificationService(sqlite3* db, WallClock& clock, DebugLog& log, NotificationPresenter& presenter)
     : db_(db, "Notifications", log), clock_(clock), log_(log), presenter_(presenter) {
-  db_.ensure_tables({{"notification_channels", channels_sql, {"id", "name", "description", "importance"}},
+  db_.declare_tables({{"notification_channels", channels_sql, {"id", "name", "description", "importance"}},
                      {"notifications", notifications_sql,
                       {"id", "channel", "title", "body", "small_icon", "large_icon", "fire_ms", "state", "scheduled_ms",
                        "shown_ms"}}});
@@ -97,7 +97,7 @@ bool NotificationService::register_channel(const NotificationChannel& c) {
 }
 
 std::optional<NotificationChannel> NotificationService::channel(std::string_view id) const {
-  SqliteStatement q(db_.handle(), "SELECT id, name, description, importance FROM notification_channels WHERE id=?1");
+  SqliteStatement q(db_.reading(), "SELECT id, name, description, importance FROM notification_channels WHERE id=?1");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
   return NotificationChannel{q.text(0), q.text(1), q.text(2), static_cast<int>(q.integer(3))};
@@ -105,7 +105,7 @@ std::optional<NotificationChannel> NotificationService::channel(std::string_view
 
 std::vector<NotificationChannel> NotificationService::channels() const {
   std::vector<NotificationChannel> out;
-  SqliteStatement q(db_.handle(), "SELECT id, name, description, importance FROM notification_channels ORDER BY id");
+  SqliteStatement q(db_.reading(), "SELECT id, name, description, importance FROM notification_channels ORDER BY id");
   while (q.step()) out.push_back({q.text(0), q.text(1), q.text(2), static_cast<int>(q.integer(3))});
   return out;
 }
@@ -145,7 +145,7 @@ NotificationId NotificationService::schedule(const NotificationRecord& n, std::s
 }
 
 NotificationStatus NotificationService::status(NotificationId id) const {
-  SqliteStatement q(db_.handle(), "SELECT state FROM notifications WHERE id=?1");
+  SqliteStatement q(db_.reading(), "SELECT state FROM notifications WHERE id=?1");
   q.bind(1, id);
   if (!q.step()) return NotificationStatus::unknown;
   const std::string state = q.text(0);
@@ -169,7 +169,7 @@ void NotificationService::cancel_all() {
 int NotificationService::deliver_due() {
   const int64_t now = to_unix_ms(clock_.now());
   std::string error;
-  const auto due = select_where(db_.handle(), "WHERE state='scheduled' AND fire_ms <= " + std::to_string(now) +
+  const auto due = select_where(db_.reading(), "WHERE state='scheduled' AND fire_ms <= " + std::to_string(now) +
                                                   " ORDER BY fire_ms, id", error);
   if (!error.empty()) db_.report_failure("reading the pending notifications", error);
   int shown = 0;
@@ -201,13 +201,13 @@ int NotificationService::deliver_due() {
 
 std::vector<StoredNotification> NotificationService::pending() const {
   std::string error;
-  auto out = select_where(db_.handle(), "WHERE state='scheduled' ORDER BY fire_ms, id", error);
+  auto out = select_where(db_.reading(), "WHERE state='scheduled' ORDER BY fire_ms, id", error);
   return out;
 }
 
 std::vector<StoredNotification> NotificationService::displayed() const {
   std::string error;
-  return select_where(db_.handle(), "WHERE state='delivered' ORDER BY shown_ms, id", error);
+  return select_where(db_.reading(), "WHERE state='delivered' ORDER BY shown_ms, id", error);
 }
 
 std::vector<StoredNotification> NotificationService::read(sqlite3* db, bool include_displayed, std::string& error) {

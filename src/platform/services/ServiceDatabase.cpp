@@ -8,43 +8,76 @@
 namespace qv {
 
 ServiceDatabase::ServiceDatabase(sqlite3* borrowed, std::string_view who, DebugLog& log) : who_(who), log_(log) {
+  // Said at once, though the memory is only opened on first use, so the log tells the story in
+  // the order the run met it.
   if (!borrowed) {
-    fall_back("no store database was given");
+    log_.write(who_ + ": no store database was given; keeping records in memory for this run only");
     return;
   }
   if (sqlite3_db_readonly(borrowed, "main") == 1) {
-    fall_back("the store database is read-only");
+    log_.write(who_ + ": the store database is read-only; keeping records in memory for this run only");
     return;
   }
-  db_ = borrowed;
+  borrowed_ = borrowed;
   // Each of our writes must be on disk when it returns; raise (never lower) the connection's
   // sync level. The store asks for the same, so this changes nothing for it in practice.
-  SqliteStatement q(db_, "PRAGMA synchronous");
-  if (q.step() && q.integer(0) < 2) SqliteStatement(db_, "PRAGMA synchronous=FULL").run();
+  SqliteStatement q(borrowed_, "PRAGMA synchronous");
+  if (q.step() && q.integer(0) < 2) SqliteStatement(borrowed_, "PRAGMA synchronous=FULL").run();
 }
 
 ServiceDatabase::~ServiceDatabase() {
   if (owned_) sqlite3_close(owned_);
 }
 
-void ServiceDatabase::fall_back(std::string_view why) {
-  if (owned_) return;
-  if (sqlite3_open(":memory:", &owned_) != SQLITE_OK) {
-    sqlite3_close(owned_);
-    owned_ = nullptr;
-    db_ = nullptr;
-    log_.write(who_ + ": " + std::string(why) + ", and no in-memory database could be opened either; the service is off");
-    return;
-  }
-  db_ = owned_;
-  log_.write(who_ + ": " + std::string(why) + "; keeping records in memory for this run only");
+void ServiceDatabase::declare_tables(std::vector<Table> tables) { tables_ = std::move(tables); }
+
+sqlite3* ServiceDatabase::handle() const {
+  if (!ready_) make_ready();
+  return db_;
 }
 
-bool ServiceDatabase::try_ensure(const Table& table) {
+bool ServiceDatabase::persistent() const { return borrowed_ && handle() && !owned_; }
+
+void ServiceDatabase::make_ready() const {
+  ready_ = true;
+  if (!borrowed_) {
+    open_memory("");
+    for (const auto& t : tables_) try_ensure(t, true);
+    return;
+  }
+  db_ = borrowed_;
+  for (const auto& t : tables_) {
+    if (try_ensure(t, false)) continue;
+    fall_back("the store database refused table " + std::string(t.name) + " (" + sqlite3_errmsg(borrowed_) + ")");
+    for (const auto& again : tables_) try_ensure(again, true);
+    return;
+  }
+}
+
+void ServiceDatabase::fall_back(std::string_view why) const {
+  open_memory(why);
+  if (db_) log_.write(who_ + ": " + std::string(why) + "; keeping records in memory for this run only");
+}
+
+// `why` empty: the reason was logged when the service was made.
+void ServiceDatabase::open_memory(std::string_view why) const {
+  db_ = nullptr;
+  if (sqlite3_open(":memory:", &owned_) == SQLITE_OK) {
+    db_ = owned_;
+    return;
+  }
+  sqlite3_close(owned_);
+  owned_ = nullptr;
+  log_.write(who_ + ": " + (why.empty() ? std::string() : std::string(why) + ", and ") +
+             "no in-memory database could be opened; the service is off");
+}
+
+// `fresh`: a database just opened, which cannot hold the table yet.
+bool ServiceDatabase::try_ensure(const Table& table, bool fresh) const {
   const std::string_view name = table.name;
   if (!db_) return false;
   std::set<std::string> have;
-  {
+  if (!fresh) {
     SqliteStatement info(db_, "SELECT name FROM pragma_table_info(?1)");
     info.bind(1, name);
     while (info.step()) have.insert(info.text(0));
@@ -67,18 +100,6 @@ bool ServiceDatabase::try_ensure(const Table& table) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     sqlite3_free(err);
     return false;
-  }
-  return true;
-}
-
-bool ServiceDatabase::ensure_tables(const std::vector<Table>& tables) {
-  for (const auto& t : tables) {
-    if (try_ensure(t)) continue;
-    if (!persistent() || !db_) return false;
-    fall_back("the store database refused table " + std::string(t.name) + " (" + sqlite3_errmsg(db_) + ")");
-    for (const auto& again : tables)
-      if (!try_ensure(again)) return false;
-    return true;
   }
   return true;
 }
