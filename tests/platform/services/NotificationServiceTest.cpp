@@ -167,6 +167,9 @@ TEST_F(NotificationServiceTest, DamagedOrMissingDatabaseNeverStopsTheGame) {
   // No database at all: the service runs in memory and says so.
   NotificationService n(nullptr, clock_, log_, shown_);
   EXPECT_TRUE(test::log_has(log_, "in memory"));
+  // Read before anything was written (the memory is opened and the tables made on first write).
+  EXPECT_TRUE(n.pending().empty());
+  EXPECT_EQ(n.deliver_due(), 0);
   n.register_channel(reminders);
   const NotificationId id = n.schedule(reminder(start_time), "channel_id");
   EXPECT_EQ(n.status(id), NotificationStatus::scheduled);
