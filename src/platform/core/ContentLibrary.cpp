@@ -422,11 +422,21 @@ std::shared_ptr<const CompiledFile> ContentLibrary::piece(std::string_view name)
 
 std::optional<fs::path> ContentLibrary::find_asset(std::string_view relative) const {
   if (!safe_name(relative)) return std::nullopt;
+  const std::lock_guard lock(assets_mutex_);
+  if (auto it = assets_found_.find(relative); it != assets_found_.end()) return it->second;
+  std::optional<fs::path> found;
   std::error_code ec;
-  if (fs::is_regular_file(root_ / relative, ec)) return root_ / relative;
-  for (const auto& d : asset_dirs_)
-    if (fs::is_regular_file(d / relative, ec)) return d / relative;
-  return std::nullopt;
+  if (fs::is_regular_file(root_ / relative, ec)) {
+    found = root_ / relative;
+  } else {
+    for (const auto& d : asset_dirs_)
+      if (fs::is_regular_file(d / relative, ec)) {
+        found = d / relative;
+        break;
+      }
+  }
+  assets_found_.emplace(std::string(relative), found);
+  return found;
 }
 
 bool ContentLibrary::sprite_exists(std::string_view path) const { return find_asset(path).has_value(); }

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,7 +93,8 @@ class ContentLibrary {
   std::vector<std::string> compiled_names() const;
 
   // Asset files are looked up in the content folder, then in the extra asset folders (where the
-  // build puts rendered sounds).
+  // build puts rendered sounds). Each name is looked up once a run, like the content compiled
+  // from those folders: a scene naming the same picture many times asks the disk once.
   std::optional<std::filesystem::path> find_asset(std::string_view relative) const;
   bool sprite_exists(std::string_view path) const;
   bool clip_exists(std::string_view name) const;
@@ -117,6 +119,10 @@ class ContentLibrary {
   std::optional<BuildList> build_list_;
   std::map<std::string, std::shared_ptr<const CompiledFile>, std::less<>> cache_;
   std::vector<std::string> compiling_;  // to catch a file that includes itself
+  // Where each asset name was found, or that it was not. Drawing and sound may ask from their
+  // own threads.
+  mutable std::mutex assets_mutex_;
+  mutable std::map<std::string, std::optional<std::filesystem::path>, std::less<>> assets_found_;
 };
 
 }  // namespace qv
