@@ -1,5 +1,7 @@
 #include "platform/core/ContentLibrary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/core/JsonFile.h"
@@ -424,17 +426,20 @@ std::optional<fs::path> ContentLibrary::find_asset(std::string_view relative) co
   if (!safe_name(relative)) return std::nullopt;
   const std::lock_guard lock(assets_mutex_);
   if (auto it = assets_found_.find(relative); it != assets_found_.end()) return it->second;
+  // Plain strings and stat(2): a path object per folder tried costs more than the look itself.
   std::optional<fs::path> found;
-  std::error_code ec;
-  if (fs::is_regular_file(root_ / relative, ec)) {
-    found = root_ / relative;
-  } else {
+  auto try_in = [&](const fs::path& dir) {
+    std::string file = dir.native();
+    if (!file.empty() && file.back() != '/') file += '/';
+    file += relative;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    found = fs::path(std::move(file));
+    return true;
+  };
+  if (!try_in(root_))
     for (const auto& d : asset_dirs_)
-      if (fs::is_regular_file(d / relative, ec)) {
-        found = d / relative;
-        break;
-      }
-  }
+      if (try_in(d)) break;
   assets_found_.emplace(std::string(relative), found);
   return found;
 }
