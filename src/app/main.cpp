@@ -1,10 +1,14 @@
 // The quivorn programs: parse the command line and hand over to a subcommand. `quivorn` runs
 // the headless ones itself and starts `quivorn-window` for the rest (see PresentationCommands.h).
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/DataDirs.h"
@@ -22,6 +26,26 @@ void place_data(const AppOptions& options, game::SessionOptions& so) {
   so.fallback_dirs = {dirs.generated};
 }
 
+namespace {
+
+// The first word of the command line that is neither an option nor an option's value: the
+// command asked for, if any.
+std::string_view first_command_word(int argc, char** argv, std::initializer_list<std::string_view> options_with_values) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") return {};
+    if (std::find(options_with_values.begin(), options_with_values.end(), word) != options_with_values.end()) {
+      ++i;  // its value, whatever it reads
+      continue;
+    }
+    if (!word.empty() && word.front() == '-') continue;
+    return word;
+  }
+  return {};
+}
+
+}  // namespace
+
 }  // namespace qv::app
 
 int main(int argc, char** argv) {
@@ -37,17 +61,35 @@ int main(int argc, char** argv) {
   // The program's own options may also follow a subcommand: `quivorn store list --store FILE`.
   // Set before the subcommands are made, which take it over.
   app.fallthrough();
-  add_sim_command(app, options);
-  add_store_command(app, options);
+  struct Command {
+    std::vector<std::string_view> names;
+    std::function<void()> add;
+  };
+  const Command commands[] = {
+      {{"sim"}, [&] { add_sim_command(app, options); }},
+      {{"store"}, [&] { add_store_command(app, options); }},
 #if QV_WINDOW_PROGRAM
-  add_screenshot_command(app, options, [&options](const ShotArgs& a) { return run_screenshot(a, options); });
+      {{"screenshot"}, [&] { add_screenshot_command(app, options, [&options](const ShotArgs& a) { return run_screenshot(a, options); }); }},
 #else
-  add_screenshot_command(app, options, [&options](const ShotArgs&) { return hand_over_to_window(options.argv); });
+      {{"screenshot"}, [&] { add_screenshot_command(app, options, [&options](const ShotArgs&) { return hand_over_to_window(options.argv); }); }},
 #endif
-  add_notifications_command(app, options);
-  add_analytics_command(app, options);
-  add_solve_command(app, options);
-  add_replay_commands(app, options);
+      {{"notifications"}, [&] { add_notifications_command(app, options); }},
+      {{"analytics"}, [&] { add_analytics_command(app, options); }},
+      {{"solve"}, [&] { add_solve_command(app, options); }},
+      {{"replay", "replays"}, [&] { add_replay_commands(app, options); }},
+  };
+  // Only the command asked for is built: making every command's options costs a headless run
+  // more than some of its work. Without a command, or with one we do not know, all are built, so
+  // help and errors read as ever.
+  const Command* asked = nullptr;
+  if (const std::string_view name = first_command_word(argc, argv, {"--content", "--store"}); !name.empty())
+    for (const Command& c : commands)
+      if (std::find(c.names.begin(), c.names.end(), name) != c.names.end()) asked = &c;
+  if (asked) {
+    asked->add();
+  } else {
+    for (const Command& c : commands) c.add();
+  }
   app.require_subcommand(0, 1);
   // Every error that escapes a command ends here as one line: bad input exits 2, anything that
   // could not be done exits 1. Nothing reaches the runtime's terminate handler.
