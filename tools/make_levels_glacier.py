@@ -76,13 +76,6 @@ def raised_lift(name, x, bottom, top, button_name, bx, by):
             "door": "/" + name + "/Deck", "doorcurrentPosition": "/" + name + "/Stop", "doorEndPosition": "/" + name + "/Stop"}}]}]
 
 
-def dead(doc):
-    # A button that a falling crate lands on and stays on: a bouncing one could toss the crate through
-    # the doorway it opens and win the level by luck.
-    doc["overrides"].append({"path": ".", "component": "BoxShape", "fields": {"restitution": 0}})
-    return doc
-
-
 def level(comment, max_enemy, fewest, objs):
     return world_level(comment, max_enemy, fewest, BACKGROUND, objs)
 
@@ -119,7 +112,7 @@ levels = {
          ice("Shelf", -0.2, 0.25, 1.6), ice_slab("Slope", 2.3, 0.011, 3.43, -8),
          rock("AlcoveBack", -1.2, 1.05, 0.4, 1.9), rock("AlcoveRoof", -0.1, 1.9, 2.6, 0.4),
          barrel("Barrel", 0.0, 2.6), barrel("Barrel2", -0.6, 0.95), box("Crate", 0.3, 0.9),
-         rock("Drift", 3.4, -3.925, 0.4, 1.25), dead(button("Button1", 4.65, -4.35, 0, "Door1")),
+         rock("Drift", 3.4, -3.925, 0.4, 1.25), button("Button1", 4.65, -4.35, 0, "Door1"),
          rock("Wall", 5.5, 2.1, 0.4, 5.3), {"template": "Door", "name": "Door1", "position": [5.5, -2.05]},
          rock("Sill", 5.5, -4.05, 0.4, 1.0), glacier_wall(), shelf("Step", 6.4, -3.0, 1.0, 0.3), grulk("Grulk", 6.4, -2.325)]),
  "Level54": level(
@@ -144,7 +137,7 @@ levels = {
      "under the lift, whose deck turns the arrow down onto the Grulk: its height when the arrow arrives picks "
      "the aim.", 1, 2, [
          box("Crate", -0.1, on_floor(0.9), density=2), rock("TunnelRoof", 2.1, -3.35, 3.8, 0.4),
-         dead(button("Button1", 3.8, -4.1, 90, "Door1")),
+         button("Button1", 3.8, -4.1, 90, "Door1"),
          rock("WallLow", 4.2, -3.775, 0.4, 1.55), {"template": "Door", "name": "Door1", "position": [4.2, -1.5]},
          rock("WallHigh", 4.2, 2.375, 0.4, 4.75), glacier_wall(),
          lift("Hoist", 5.4, -2.6, 0.6, 0.6),

@@ -26,14 +26,6 @@ def rock_span(name, x, bottom, top, w=0.4, dead=False):
     return rock(name, x, (bottom + top) / 2, w, top - bottom, dead)
 
 
-def well_button(name, x, door):
-    """A door button on the floor of a well, for a box to land on: it takes the box's fall without
-    throwing it back up (arrows still rebound from it)."""
-    doc = button(name, x, FLOOR_TOP + 0.2, 0, door)
-    doc["overrides"].append({"path": ".", "component": "BoxShape", "fields": {"restitution": 0}})
-    return doc
-
-
 def rock_slab(name, x, y, length, angle, greased=False):
     return slab(name, x, y, length, angle, greased=greased, color=BASALT)
 
@@ -156,7 +148,7 @@ levels = {
      "the doorway.", 1, 2, [
          rock("BarrelLedge", 0.9, 1.5, 1.0, 0.3), barrel("Barrel", 0.9, 2.15), hedge("Thorns", 0.25, 2.0, 0.3, 1.4),
          shelf("Rail", 2.65, 1.5, 2.4, friction=0), box("Box", 3.45, 1.65 + 0.45), rock("CubbyRoof", 2.8, 2.85, 1.9, 0.3),
-         rock_span("Fence", 3.6, FLOOR_TOP, -1.5, 0.3, dead=True), well_button("Button1", 4.5, "Door1"),
+         rock_span("Fence", 3.6, FLOOR_TOP, -1.5, 0.3, dead=True), button("Button1", 4.5, FLOOR_TOP + 0.2, 0, "Door1"),
          rock_span("VaultWall", 5.45, FLOOR_TOP, -1.2, dead=True), door("Door1", 5.45, 0.3), rock_span("VaultWallTop", 5.45, 1.8, 4.75),
          back_wall(BASALT),
          rock("Step", 6.55, -0.95, 1.1, 0.3), grulk("Grulk", 6.55, -0.8 + GRULK_H / 2)]),
@@ -211,7 +203,7 @@ levels = {
          rock("BarrelLedge", 0.9, 1.5, 1.0, 0.3), barrel("Barrel", 0.9, 2.15), hedge("Thorns", 0.25, 2.0, 0.3, 1.4),
          deck("Deck", 2.65, 1.5, 2.4, greased=True), box("Box", 3.45, 1.7 + 0.45), rock("CubbyRoof", 2.8, 2.9, 1.9, 0.3),
          rock_span("CubbyWall", 1.55, 1.7, 2.75, 0.2),
-         rock_span("Fence", 3.6, FLOOR_TOP, -1.5, 0.3, dead=True), well_button("Button1", 4.5, "Door1"),
+         rock_span("Fence", 3.6, FLOOR_TOP, -1.5, 0.3, dead=True), button("Button1", 4.5, FLOOR_TOP + 0.2, 0, "Door1"),
          rock_span("VaultWall", 5.45, FLOOR_TOP, -1.2, dead=True), door("Door1", 5.45, 0.3), rock_span("VaultWallTop", 5.45, 1.8, 4.75),
          shutter("Shutter", 5.95, 0.3, 2.6, 1.0, length=1.4), back_wall(BASALT),
          rock("Step", 6.65, -0.95, 0.9, 0.3), grulk("Grulk", 6.65, -0.8 + GRULK_H / 2)]),
@@ -230,7 +222,7 @@ levels = {
          lift("Hoist", 1.7, FLOOR_TOP + 0.15, 1.3, 0.9), box("Crate", 1.7, FLOOR_TOP + 0.3 + 0.45, density=2),
          shelf("Ledge", 3.5, 1.25, 1.6, friction=0), rock("Roof", 2.6, 2.9, 3.4, 0.4),
          grulk("Grulk2", 3.7, 1.4 + GRULK_H / 2),
-         rock_span("Fence", 4.0, FLOOR_TOP, -1.0, 0.3, dead=True), well_button("Button1", 4.9, "Gate"),
+         rock_span("Fence", 4.0, FLOOR_TOP, -1.0, 0.3, dead=True), button("Button1", 4.9, FLOOR_TOP + 0.2, 0, "Gate"),
          rock_span("VaultWall", 5.8, FLOOR_TOP, 4.75, dead=True), back_wall(BASALT),
          grulk("Grulk", 6.75, on_floor(GRULK_H))]),
 }

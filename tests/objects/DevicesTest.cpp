@@ -1,15 +1,21 @@
 // Buttons and their doors, branches, timed effects and the map shake, on small scenes with real
-// physics: arrows launch themselves (Arrowmultiplier) at what they test.
+// physics: arrows launch themselves (Arrowmultiplier) at what they test, and the shipped button
+// takes crates and arrows as the levels throw them at it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "level/GameManager.h"
 #include "objects/ButtonDoor.h"
 #include "objects/ShakeBehavior.h"
 #include "objects/branchanimation.h"
 #include "platform/audio/Speaker.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/MotionPlayer.h"
 #include "platform/render/SpriteVisual.h"
 #include "platform/core/MethodCall.h"
+#include "projectiles/Ricochet.h"
 #include "support/PlayFixture.h"
 
 namespace qv::test {
@@ -98,6 +104,112 @@ TEST(ButtonDoor, MissingPiecesAreReportedAndPressingStillWorks) {
   EXPECT_TRUE(b.doorOpen());
   EXPECT_EQ(f.lines("ButtonDoor on Button: Img has no pressed picture"), 1) << "once, not at every press";
   EXPECT_EQ(f.lines("ButtonDoor on Button: door, doorEndPosition or doorcurrentPosition is not set"), 1);
+}
+
+// The shipped button on a bouncy floor (the frame's own kind, restitution 1) with a shipped door,
+// for what lands on it or strikes it. The plate's top is at y = -4.1; `wall_button` puts a second
+// copy, face to the left, on a wall whose inner face is at x = 3, low enough for a crate on the floor.
+std::string plate_scene(const std::string& extra) {
+  auto button = [](const char* name, Vec2 at, int rotation) {
+    return R"({"template": "Button", "name": ")" + std::string(name) + R"(", "position": )" + vec_json(at) +
+           R"(, "rotation": )" + std::to_string(rotation) + R"(, "overrides": [{"path": ".", "component": "ButtonDoor", "fields": {
+               "door": "/Door1/Door", "doorcurrentPosition": "/Door1/OpenMark", "doorEndPosition": "/Door1/OpenMark"}}]})";
+  };
+  return "[" + level_controller_json(1) + R"(, {"include": "SoundPlayer"}, )" + wall_json("Floor", {0, -5}, {30, 1}) + ", " +
+         wall_json("Wall", {3.2f, -2}, {0.4f, 6}) + ", " + button("Button", {0, -4.3f}, 0) + ", " +
+         button("WallButton", {2.8f, -4.05f}, 90) + R"(, {"template": "Door", "name": "Door1", "position": [-5, -3]}, )" + extra + "]";
+}
+
+const std::vector<std::string> kPlateShipped = {"Button", "Door", "Box", "Arrow", "ArrowSpark"};
+
+TEST(ButtonDoor, ACrateThatLandsOnTheButtonStaysOnItAndOpensTheDoor) {
+  // However it arrives, the crate leaves the plate no faster than it would leave the floor or a
+  // shelf (its own slight bounce), so it neither hops off nor is thrown back across the level.
+  struct Case {
+    const char* name;
+    const char* button;
+    Vec2 start, velocity;
+    Vec2 away;  // the plate's face direction
+    float density;
+    Vec2 rest;  // where the crate settles, or NaN x where it does not stay put (it skates on)
+  };
+  const float kRestY = -4.1f + 0.45f;
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {"dropped from a unit above the plate", "Button", {0, kRestY + 1}, {0, 0}, {0, 1}, 1, {0, kRestY}},
+      {"dropped from three units", "Button", {0, kRestY + 3}, {0, 0}, {0, 1}, 1, {0, kRestY}},
+      {"a heavy crate thrown down on it", "Button", {0, kRestY + 2}, {0, -6}, {0, 1}, 4, {0, kRestY}},
+      {"skating along greased ground into a wall button", "WallButton", {1, -4.05f}, {6, 0}, {-1, 0}, 1, {nan, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayFixture f({{"Room", plate_scene(R"({"template": "Box", "name": "Crate", "position": )" + vec_json(c.start) +
+                                        R"(, "overrides": [{"path": ".", "component": "BoxShape", "fields": {"density": )" +
+                                        std::to_string(c.density) + R"(}}, {"path": ".", "component": "PhysicsBody", "fields": {"velocity": )" +
+                                        vec_json(c.velocity) + "}}]}")}},
+                  kPlateShipped);
+    f.load("Room");
+    auto& crate = f.get<PhysicsBody>("Crate");
+    float impact = 0, rebound = 0;
+    for (int i = 0; i < 150; ++i) {
+      f.frames(1);
+      const Vec2 v = crate.velocity();
+      const float along = v.x * c.away.x + v.y * c.away.y;
+      impact = std::max(impact, -along);
+      rebound = std::max(rebound, along);
+    }
+    ASSERT_GT(impact, 3.0f) << "it struck the plate hard";
+    EXPECT_LT(rebound, 0.1f * impact) << "no bounce beyond an ordinary landing";
+    EXPECT_TRUE(f.get<game::ButtonDoor>(c.button).doorOpen()) << "the crate pressed it";
+    EXPECT_GT(f.find("Door1/Door")->position().y, -2.9f) << "the door is on its way up";
+    if (!std::isnan(c.rest.x)) {
+      const Vec2 at = f.find("Crate")->position();
+      EXPECT_NEAR(at.x, c.rest.x, 0.05f) << "it sits on the plate";
+      EXPECT_NEAR(at.y, c.rest.y, 0.05f);
+    }
+  }
+}
+
+TEST(ButtonDoor, ArrowsStillRicochetFromTheButtonAtFullSpeed) {
+  // A flying arrow presses the button and ends there with a spark at the plate; one that the level
+  // no longer listens to (after the verdict, or an endless arrow) bounces off the plate as off any
+  // wall, mirrored and at full speed: the arrow brings its own bounce.
+  struct Case {
+    const char* name;
+    const char* ricochet_fields;
+    bool game_over;
+    bool presses;
+  };
+  const Vec2 down{0.7071068f, -0.7071068f};
+  const Case cases[] = {
+      {"a flying arrow", "", false, true},
+      {"an arrow after the verdict", "", true, false},
+      {"an endless arrow", R"(, "infinityLife": true, "directionForInfinityLife": [0.7071068, -0.7071068])", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayFixture f({{"Room", plate_scene(R"({"template": "Arrow", "name": "Arrow", "position": [-3, -1.1], "overrides": [
+                                          {"path": ".", "component": "Ricochet", "fields": {"Ricoche": "Mark")" +
+                                        std::string(c.ricochet_fields) + "}}]}")}},
+                  kPlateShipped);
+    f.write("templates/Mark.json", R"({"objects": [{"name": "Mark"}]})");
+    f.load("Room");
+    if (c.game_over) game::GameManager::m_instance.get()->GameEnd = true;
+    if (!*c.ricochet_fields) f.get<game::Ricochet>("Arrow").lance(down);
+    f.seconds(0.2);
+    EXPECT_EQ(f.get<game::ButtonDoor>("Button").doorOpen(), c.presses);
+    if (c.presses) {
+      EXPECT_EQ(f.find("Arrow"), nullptr) << "the button ends the flight";
+      ASSERT_EQ(f.count_named("Mark"), 1);
+      EXPECT_NEAR(f.find("Mark")->position().y, -4.1f, 0.15f) << "the spark is on the plate";
+      continue;
+    }
+    ASSERT_NE(f.find("Arrow"), nullptr);
+    const Vec2 v = f.get<PhysicsBody>("Arrow").velocity();
+    EXPECT_NEAR(v.x, 30 * down.x, 0.3f);
+    EXPECT_NEAR(v.y, -30 * down.y, 0.3f) << "rebounded upwards, losing no speed";
+    EXPECT_GT(f.find("Arrow")->position().y, -3.5f);
+  }
 }
 
 TEST(branchanimation, OnlyArrowsBendTheBranchAndEverythingShakesItsLeaves) {
