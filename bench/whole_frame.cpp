@@ -8,7 +8,13 @@
 // 1.5 times with it on (the pile asleep leaves little for Box2D to do, so what the frame adds
 // shows); with the bullet alone (N = 0) a frame adds less than 1.5 us to the step. Both worlds
 // run in turn within one process, in batches of 8, so they share whatever the machine is doing;
-// each figure is the median of the batches, and of the repetitions. Run the release build:
+// each figure is the median of the batches, and of the repetitions.
+//
+// Then the main menu ("index", built from the shipped content, no drawing) with its clouds
+// drifting, three ways in turn: held still (reduced motion), the baseline; drifting, where the
+// kept layout places again only the clouds; and drifting with the whole canvas laid out again
+// every frame, as it was before the layout learnt which elements moved. Target: drifting costs
+// at most 1.15 times the still menu. Run the release build:
 //   build/release/bench/bench_whole_frame
 #include <benchmark/benchmark.h>
 
@@ -23,12 +29,15 @@
 #include <vector>
 
 #include "FallingBoxes.h"
+#include "game/GameSession.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/EngineTypes.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsSetup.h"
+#include "platform/render/MotionSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/UiInputSystem.h"
 #include "platform/skeleton/SkeletonSystem.h"
 
 namespace {
@@ -37,7 +46,7 @@ using namespace bench;
 
 constexpr int kFrames = 3000;
 constexpr int kFramesPerTurn = 8;
-constexpr double kAwakeLimit = 1.2, kAsleepLimit = 1.5, kFixedLimitUs = 1.5;
+constexpr double kAwakeLimit = 1.2, kAsleepLimit = 1.5, kFixedLimitUs = 1.5, kMenuLimit = 1.15;
 
 // What a level's own script does each frame: counts frames and keeps a timer task going.
 class RoomScript : public qv::Component {
@@ -146,6 +155,59 @@ BENCHMARK(BM_WholeFrameAgainstBareBox2D)
     ->Iterations(kFrames / kFramesPerTurn)
     ->Repetitions(3);
 
+// The main menu as the game runs it headless.
+struct Menu {
+  enum class Way { still, drifting, laid_out_whole };
+  std::unique_ptr<qv::game::GameSession> session;
+  Way way;
+
+  explicit Menu(Way w) : way(w) {
+    qv::game::SessionOptions so;
+    so.content_dir = QV_CONTENT_DIR_DEFAULT;
+    so.echo_log = false;
+    session = std::make_unique<qv::game::GameSession>(std::move(so));
+    qv::Runtime& rt = session->runtime();
+    if (way == Way::still) rt.system<qv::MotionSystem>()->set_reduced_motion([](const qv::Runtime&) { return true; });
+    rt.load_scene_now("index");
+    for (int i = 0; i < 60; ++i) frame();  // past the first second: everything started, the fade-in over
+  }
+  void frame() {
+    qv::Runtime& rt = session->runtime();
+    if (way == Way::laid_out_whole) rt.structure_changed();
+    rt.run_frame(1.0 / 60);
+  }
+  const qv::UiLayout::Work& work() const {
+    const qv::Runtime& rt = session->runtime();
+    return rt.system<qv::UiInputSystem>()->kept_layout(rt).work();
+  }
+};
+
+void BM_MenuFrame(benchmark::State& state) {
+  Menu still(Menu::Way::still), drifting(Menu::Way::drifting), whole(Menu::Way::laid_out_whole);
+  Menu* menus[] = {&still, &drifting, &whole};
+  using clock = std::chrono::steady_clock;
+  std::vector<double> us[3];
+  qv::UiLayout::Work at_start[3];
+  for (int m = 0; m < 3; ++m) at_start[m] = menus[m]->work();
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    for (int m = 0; m < 3; ++m) {
+      const auto t0 = clock::now();
+      for (int i = 0; i < kFramesPerTurn; ++i) menus[m]->frame();
+      us[m].push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count() / kFramesPerTurn);
+    }
+    frames += kFramesPerTurn;
+  }
+  const char* names[] = {"still", "drifting", "whole"};
+  for (int m = 0; m < 3; ++m) {
+    state.counters[std::string(names[m]) + "_us"] = median(us[m]);
+    const qv::UiLayout::Work& w = menus[m]->work();
+    state.counters[std::string(names[m]) + "_builds"] = static_cast<double>(w.builds - at_start[m].builds) / static_cast<double>(frames);
+    state.counters[std::string(names[m]) + "_placed"] = static_cast<double>(w.placed_again - at_start[m].placed_again) / static_cast<double>(frames);
+  }
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000 / kFramesPerTurn)->Repetitions(3);
+
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   TableReporter() : ConsoleReporter(OO_Tabular) {}
@@ -153,9 +215,16 @@ class TableReporter : public benchmark::ConsoleReporter {
     double frame_us = 0, raw_us = 0, ratio = 0, extra_us = 0;
   };
   std::map<std::pair<int, int>, std::vector<Figures>> runs;
+  std::vector<std::map<std::string, double>> menu_runs;
 
   void ReportRuns(const std::vector<Run>& reports) override {
     for (const auto& run : reports) {
+      if (run.run_type == Run::RT_Iteration && run.counters.count("still_us")) {
+        std::map<std::string, double> figures;
+        for (const auto& [name, counter] : run.counters) figures[name] = counter.value;
+        menu_runs.push_back(figures);
+        continue;
+      }
       if (run.run_type != Run::RT_Iteration || !run.counters.count("ratio")) continue;
       int n = 0, sleep = 0;
       std::sscanf(run.run_name.args.c_str(), "boxes:%d/sleep:%d", &n, &sleep);
@@ -194,6 +263,21 @@ int main(int argc, char** argv) {
     ok = ok && pass;
     std::printf("| %d | %s | %.1f | %.1f | %.2f | %.2f | %s %s |\n", n, sleep ? "on" : "off", f.frame_us, f.raw_us, f.ratio, f.extra_us,
                 target.c_str(), pass ? "ok" : "OVER");
+  }
+  if (!reporter.menu_runs.empty()) {
+    auto& runs = reporter.menu_runs;
+    std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a["drifting_us"] / a["still_us"] < b["drifting_us"] / b["still_us"]; });
+    auto& f = runs[runs.size() / 2];
+    const double kept = f["drifting_us"] / f["still_us"], whole = f["whole_us"] / f["still_us"];
+    const bool pass = kept <= kMenuLimit;
+    ok = ok && pass;
+    std::printf("\n| main menu | frame (us) | ratio to the still menu | layouts a frame | elements placed again a frame | target |\n");
+    std::printf("|:---|---:|---:|---:|---:|:---|\n");
+    std::printf("| held still (reduced motion) | %.1f | 1 | %.2f | %.2f | |\n", f["still_us"], f["still_builds"], f["still_placed"]);
+    std::printf("| clouds drifting, only they placed again | %.1f | %.2f | %.2f | %.2f | ratio <= %.2f %s |\n", f["drifting_us"], kept,
+                f["drifting_builds"], f["drifting_placed"], kMenuLimit, pass ? "ok" : "OVER");
+    std::printf("| clouds drifting, whole canvas laid out (before) | %.1f | %.2f | %.2f | %.2f | |\n", f["whole_us"], whole,
+                f["whole_builds"], f["whole_placed"]);
   }
   return ok ? 0 : 1;
 }

@@ -40,24 +40,22 @@ void Tutorialtargetposition::on_scene_start() {
 }
 
 bool Tutorialtargetposition::place_on_screen(Vec2 screen) {
-  const auto& items = UiLayout::current(runtime());
-  for (const UiItem& item : items) {
-    if (item.object != &object()) continue;
-    const UiFrame* frame = object().get_component<UiFrame>();
-    const Vec2 pivot = frame ? frame->pivot : Vec2{0.5f, 0.5f};
-    const Vec2 at{item.rect.x0 + pivot.x * item.rect.width(), item.rect.y0 + pivot.y * item.rect.height()};
-    // The element's own scale grows it about its pivot, so the pivot moves by the parent's
-    // pixels per canvas unit: the item's scale without the element's own.
-    const Vec2 own = object().local_scale();
-    const float kx = std::fabs(own.x) > 0.0f && std::isfinite(own.x) ? std::fabs(own.x) : 1.0f;
-    const float ky = std::fabs(own.y) > 0.0f && std::isfinite(own.y) ? std::fabs(own.y) : 1.0f;
-    const float sx = item.scale.x / kx, sy = item.scale.y / ky;
-    if (!(sx > 0.0f) || !(sy > 0.0f)) return false;
-    const Vec2 local = object().local_position();
-    object().set_local_position({local.x + (screen.x - at.x) / sx, local.y + (screen.y - at.y) / sy});
-    return true;
-  }
-  return false;
+  const UiItem* found = UiLayout::current_item(runtime(), object());
+  if (!found) return false;
+  const UiItem& item = *found;
+  const UiFrame* frame = object().get_component<UiFrame>();
+  const Vec2 pivot = frame ? frame->pivot : Vec2{0.5f, 0.5f};
+  const Vec2 at{item.rect.x0 + pivot.x * item.rect.width(), item.rect.y0 + pivot.y * item.rect.height()};
+  // The element's own scale grows it about its pivot, so the pivot moves by the parent's
+  // pixels per canvas unit: the item's scale without the element's own.
+  const Vec2 own = object().local_scale();
+  const float kx = std::fabs(own.x) > 0.0f && std::isfinite(own.x) ? std::fabs(own.x) : 1.0f;
+  const float ky = std::fabs(own.y) > 0.0f && std::isfinite(own.y) ? std::fabs(own.y) : 1.0f;
+  const float sx = item.scale.x / kx, sy = item.scale.y / ky;
+  if (!(sx > 0.0f) || !(sy > 0.0f)) return false;
+  const Vec2 local = object().local_position();
+  object().set_local_position({local.x + (screen.x - at.x) / sx, local.y + (screen.y - at.y) / sy});
+  return true;
 }
 
 }  // namespace qv::game

@@ -136,7 +136,7 @@ void Runtime::renumber_if_stale() const {
 }
 
 void Runtime::hierarchy_reordered() {
-  ++structure_revision_;
+  structure_changed();
   order_stale_ = true;
   index_.mark_unsorted();
 }
@@ -222,7 +222,7 @@ void Runtime::attach_component(SceneObject& object, std::unique_ptr<Component> c
 
 void Runtime::adopt(SceneObject& root, int slot) {
   order_stale_ = true;
-  ++structure_revision_;
+  structure_changed();
   std::vector<SceneObject*> stack{&root};
   while (!stack.empty()) {
     SceneObject* o = stack.back();
@@ -342,7 +342,7 @@ void Runtime::destroy_object(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
   index_.drop_dead();  // before the components' memory goes with `keep`
-  ++structure_revision_;
+  structure_changed();
 }
 
 void Runtime::flush_removals() {

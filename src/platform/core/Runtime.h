@@ -248,12 +248,24 @@ class Runtime {
   // carries its own.
   void attach_component(SceneObject& object, std::unique_ptr<Component> component, ComponentHooks hooks = {});
   uint64_t next_transform_stamp() { return ++transform_epoch_; }
-  // Grows whenever an object is made, removed, moved in the hierarchy, shown or hidden, a
-  // component is enabled or disabled, or a watched object's transform is set
-  // (SceneObject::watch_transform). What is worked out from all of that (the user interface's
-  // layout) is kept until it grows.
+  // Grows whenever an object is made, removed, moved in the hierarchy, shown or hidden, or a
+  // component is enabled or disabled. What is worked out from all of that (the user
+  // interface's layout) is kept until it grows.
   uint64_t structure_revision() const { return structure_revision_; }
-  void structure_changed() { ++structure_revision_; }
+  void structure_changed() {
+    ++structure_revision_;
+    if (watched_moves_.empty()) return;
+    watched_moves_.clear();
+    ++watched_listing_;
+  }
+  // The watched objects (SceneObject::watch_transform) whose transform was set since the
+  // structure last changed, each once, in the order they first moved; the list empties when
+  // structure_revision() grows, which tells a keeper to work everything out again anyway.
+  // watched_move_revision() grows with every such move: a keeper remembers it when it last
+  // looked, and the listed objects whose SceneObject::watched_move_revision() is greater moved
+  // since. Neither is a walk of the scene. Objects removed from the scene are never listed.
+  uint64_t watched_move_revision() const { return watched_move_revision_; }
+  const std::vector<SceneObject*>& watched_moves() const { return watched_moves_; }
   // Calls on_create / on_enable for the components of freshly built objects, in scene order.
   void activate_built(const std::vector<SceneObject*>& roots);
 
@@ -286,6 +298,13 @@ class Runtime {
   void settle(LiveList& l) const;
   void renumber_if_stale() const;
   void hierarchy_reordered();
+  void watched_moved(SceneObject& o) {
+    if (!o.adopted_ || o.removed_) return;  // nothing keeps it, and the list must not outlive it
+    o.watched_move_ = ++watched_move_revision_;
+    if (o.watched_listing_ == watched_listing_) return;
+    o.watched_listing_ = watched_listing_;
+    watched_moves_.push_back(&o);
+  }
   // A name (or, with `tag`, a tag) of an adopted object changed.
   void object_renamed(SceneObject& o, const std::string& old_value, bool tag);
   void index_name(SceneObject& o);
@@ -294,7 +313,7 @@ class Runtime {
     const SceneObject& o = *c.object_;
     const bool live = c.enabled_ && o.adopted_ && !o.removed_ && o.active_in_hierarchy();
     if (live == c.listed_) return;
-    ++structure_revision_;
+    structure_changed();
     index_.set_live(c, live);
   }
   static void unindex(NameIndex& index, SceneObject& o, const std::string& key);
@@ -344,6 +363,9 @@ class Runtime {
   uint64_t next_object_id_ = 1;
   uint64_t transform_epoch_ = 0;
   uint64_t structure_revision_ = 0;
+  uint64_t watched_move_revision_ = 0;
+  uint64_t watched_listing_ = 1;  // grows each time watched_moves_ empties
+  std::vector<SceneObject*> watched_moves_;
   std::vector<std::weak_ptr<SceneObject>> removals_;
   std::vector<std::pair<std::weak_ptr<SceneObject>, Component*>> pending_starts_;
   bool starts_may_run_ = false;  // something was queued or came alive since the last flush

@@ -144,30 +144,31 @@ Vec2 SceneObject::inverse_transform_point(Vec2 world) const {
 Vec2 SceneObject::position() const { return parent_transform_point(local_position_); }
 
 void SceneObject::set_position(Vec2 world) {
-  local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
-  touch_transform();
+  set_local_position(parent_ ? parent_->inverse_transform_point(world) : world);
 }
 
 void SceneObject::set_local_position(Vec2 p) {
+  const bool changed = !(p == local_position_);
   local_position_ = p;
-  touch_transform();
+  touch_transform(changed);
 }
 
 float SceneObject::rotation() const { return local_rotation_ + (parent_ ? parent_->rotation() : 0.0f); }
 
 void SceneObject::set_rotation(float world_degrees) {
-  local_rotation_ = world_degrees - (parent_ ? parent_->rotation() : 0.0f);
-  touch_transform();
+  set_local_rotation(world_degrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
 void SceneObject::set_local_rotation(float degrees) {
+  const bool changed = !(degrees == local_rotation_);
   local_rotation_ = degrees;
-  touch_transform();
+  touch_transform(changed);
 }
 
 void SceneObject::set_local_scale(Vec2 s) {
+  const bool changed = !(s == local_scale_);
   local_scale_ = s;
-  touch_transform();
+  touch_transform(changed);
 }
 
 Vec2 SceneObject::lossy_scale() const {
@@ -178,9 +179,9 @@ Vec2 SceneObject::lossy_scale() const {
 Vec2 SceneObject::right() const { return rotate({1, 0}, rotation()); }
 Vec2 SceneObject::up() const { return rotate({0, 1}, rotation()); }
 
-void SceneObject::touch_transform() {
+void SceneObject::touch_transform(bool changed) {
   stamp_ = runtime_->next_transform_stamp();
-  if (transform_watched_) runtime_->structure_changed();
+  if (transform_watched_ && changed) runtime_->watched_moved(*this);
 }
 
 uint64_t SceneObject::transform_stamp() const {

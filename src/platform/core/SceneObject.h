@@ -71,10 +71,13 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // Grows whenever this object's or an ancestor's transform is set: lets the physics bridge
   // tell a body moved by code from one it moved itself.
   uint64_t transform_stamp() const;
-  // From now on a change of this object's transform counts as a change of the scene's
-  // structure (Runtime::structure_revision): for objects whose place on the screen is worked
-  // out from their transforms and kept, such as user-interface elements.
+  // From now on a change of this object's transform is listed by the runtime
+  // (Runtime::watched_moves): for objects whose place on the screen is worked out from their
+  // transforms and kept, such as user-interface elements, so the keeper works out again only
+  // what moved. Setting a value the transform already has moves nothing.
   void watch_transform() { transform_watched_ = true; }
+  // The runtime's Runtime::watched_move_revision() at this watched object's last move (0: never).
+  uint64_t watched_move_revision() const { return watched_move_; }
 
   template <class T>
   T* get_component() const;
@@ -89,7 +92,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   friend class Component;
   friend class ContentLibrary;
   Vec2 parent_transform_point(Vec2 local) const;
-  void touch_transform();
+  // `changed`: the transform differs from before (a set to the same value leaves the watched
+  // list alone, yet still counts for the physics bridge's stamp).
+  void touch_transform(bool changed = true);
   void update_hierarchy_activity(bool was_active);
 
   Runtime* runtime_;
@@ -109,6 +114,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   float local_rotation_ = 0.0f;
   Vec2 local_scale_{1.0f, 1.0f};
   uint64_t stamp_ = 0;
+  uint64_t watched_move_ = 0;
+  uint64_t watched_listing_ = 0;  // the runtime's listing the object was last put on
   uint64_t order_ = 0;  // place in scene order, as last numbered by the runtime
 };
 

@@ -33,18 +33,23 @@ void MotionSystem::drift(Runtime& rt, double dt) {
   for (UiDrift* d : rt.components<UiDrift>())
     if (!d->object().removal_pending() && d->object().parent()) drifting.push_back(d);
   if (drifting.empty()) return;
-  // Where everything lies before any of them moves: one layout for the whole step.
-  std::vector<UiItem> items = UiLayout::current(rt);
-  const auto item_of = [&items](const SceneObject* o) -> const UiItem* {
-    for (const UiItem& it : items)
-      if (it.object == o && !it.backdrop) return &it;
-    return nullptr;
+  // Where they and their parents lie before any of them moves: one layout for the whole step.
+  struct Step {
+    UiDrift* drift;
+    UiItem self, parent;
   };
+  std::vector<Step> steps;
+  steps.reserve(drifting.size());
   for (UiDrift* d : drifting) {
-    const UiItem* self = item_of(&d->object());
-    const UiItem* parent = item_of(d->object().parent());
-    if (self && parent) d->advance(dt, *self, *parent);
+    const UiItem* self = UiLayout::current_item(rt, d->object());
+    if (!self) continue;
+    Step s{d, *self, {}};  // copied before the next look-up, which may lay the interface out anew
+    const UiItem* parent = UiLayout::current_item(rt, *d->object().parent());
+    if (!parent) continue;
+    s.parent = *parent;
+    steps.push_back(s);
   }
+  for (const Step& s : steps) s.drift->advance(dt, s.self, s.parent);
 }
 
 }  // namespace qv

@@ -29,6 +29,11 @@ class UiInputSystem final : public EngineSystem {
 
   // The layout at the runtime's screen size, kept between uses (see UiLayout).
   const std::vector<UiItem>& layout(const Runtime& rt) const;
+  // The same, brought up to date, to look elements up in.
+  const UiLayout& kept_layout(const Runtime& rt) const {
+    layout(rt);
+    return layout_;
+  }
 
   void late_frame(Runtime& rt) override;
   // What the object shows: "screen_rect" where it is drawn, "text" of its first label,

@@ -231,6 +231,127 @@ TEST_F(Buttons, TheKeptLayoutSeesEveryChangeThatMovesAnElement) {
   }
 }
 
+// The kept layout, brought up to date after a change, is the layout a fresh build gives, item
+// for item; a move places again only the moved elements and what lies under them, a change of
+// the structure or the screen lays everything out again, and the pointer finds the moved
+// rectangles before another frame begins.
+TEST(UiLayout, AfterEachChangeTheKeptLayoutIsTheOneAFreshBuildGives) {
+  struct Case {
+    const char* name;
+    float drift = 0;   // the cloud's speed
+    bool pop = false;  // B grows by a scale tween as it starts
+    std::function<void(Runtime&)> change;
+    uint64_t builds, placed;  // the layout's work for the change
+    Vec2 probe;               // a screen point the change moved something to
+    const char* under;        // the element the pointer finds there
+  };
+  // Screen 800x400 on a 400x200 canvas, 2 pixels a unit. The sky fills the canvas; the panel
+  // (200x100, centred) holds buttons A (with a label) and B; a window lifted in front of the
+  // top layer holds C; the top layer holds D in its bottom-left corner.
+  const auto obj = [](Runtime& rt, const char* path) -> SceneObject& { return *rt.find_path(path); };
+  const Case cases[] = {
+      {"nothing changed", 0, false, [](Runtime&) {}, 0, 0, {300, 200}, "A"},
+      {"a drifting element", 100, false, [](Runtime& rt) { rt.run_frame(0.02); }, 0, 1, {503, 60}, "Cloud"},
+      {"a parent moved with its children", 0, false,
+       [&](Runtime& rt) { obj(rt, "Canvas/Panel").set_local_position({40, 20}); }, 0, 4, {380, 240}, "A"},
+      {"a child moved alone", 0, false, [&](Runtime& rt) { obj(rt, "Canvas/Panel/B").set_local_position({50, 30}); }, 0, 1,
+       {500, 260}, "B"},
+      {"a parent and its child moved", 0, false,
+       [&](Runtime& rt) {
+         obj(rt, "Canvas/Panel/A").set_local_position({-50, -30});
+         obj(rt, "Canvas/Panel").set_local_position({0, 10});
+       },
+       0, 4, {300, 160}, "A"},
+      {"a scale tween", 0, true, [](Runtime& rt) { rt.run_frame(0.25); }, 0, 1, {560, 200}, "B"},
+      {"moved inside a window lifted in front", 0, false,
+       [&](Runtime& rt) { obj(rt, "Canvas/Window/C").set_local_position({0, 25}); }, 0, 1, {400, 395}, "C"},
+      {"moved and moved again, looked at between", 0, false,
+       [&](Runtime& rt) {
+         obj(rt, "Canvas/Panel/A").set_local_position({0, 0});
+         UiLayout::current(rt);
+         obj(rt, "Canvas/Panel/A").set_local_position({-50, 35});
+       },
+       0, 4, {300, 270}, "A"},
+      {"set where it already is", 0, false, [&](Runtime& rt) { obj(rt, "Canvas/Panel/A").set_local_position({-50, 0}); }, 0, 0,
+       {300, 200}, "A"},
+      {"a layer's own object moved", 0, false, [&](Runtime& rt) { obj(rt, "Canvas").set_local_position({100, 100}); }, 0, 0,
+       {300, 200}, "A"},
+      {"hidden in the same frame as a move", 0, false,
+       [&](Runtime& rt) {
+         obj(rt, "Canvas/Panel/B").set_local_position({-50, 0});
+         obj(rt, "Canvas/Panel/A").set_active(false);
+       },
+       1, 0, {300, 200}, "B"},
+      {"moved while hidden, then shown", 0, false,
+       [&](Runtime& rt) {
+         obj(rt, "Canvas/Panel/A").set_active(false);
+         UiLayout::current(rt);
+         obj(rt, "Canvas/Panel/A").set_local_position({-50, 40});
+         obj(rt, "Canvas/Panel/A").set_active(true);
+       },
+       2, 0, {300, 280}, "A"},
+      {"the screen resized", 0, false, [](Runtime& rt) { rt.set_screen_size({1600, 800}); }, 1, 0, {600, 400}, "A"},
+  };
+  const json pop{{"initial", "pop"},
+                 {"states", {{"pop", {{"length", 0.5}, {"tracks", json::array({{{"target", "."}, {"property", "scale"}, {"keys", {{0, 1}, {0.5, 1.8}}}}})}}}}}};
+  for (const Case& c : cases) {
+    TempContent content;
+    const auto button = [](const std::string& name, json position, json children = json::array(), json more = json::array()) {
+      json comps = json::array({{{"type", "UiPicture"}}, {{"type", "PushButton"}}});
+      for (const auto& m : more) comps.push_back(m);
+      return element(name, {{"size", {60, 30}}}, comps, {{"position", position}, {"children", children}});
+    };
+    json label = element("Label", {{"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
+                         json::array({{{"type", "TextLabel"}, {"fields", {{"text", "A"}}}}}));
+    json b_more = c.pop ? json::array({{{"type", "MotionPlayer"}, {"fields", {{"motion", pop}}}}}) : json::array();
+    json panel = element("Panel", {{"size", {200, 100}}}, json::array({{{"type", "UiPicture"}, {"fields", {{"catches_pointer", false}}}}}),
+                         {{"children", json::array({button("A", {-50, 0}, json::array({label})), button("B", {50, 0}, json::array(), b_more)})}});
+    json cloud = element("Cloud", {{"anchor_min", {0, 0}}, {"anchor_max", {0, 0}}, {"pivot", {0, 0}}, {"size", {50, 20}}},
+                         json::array({{{"type", "UiPicture"}}, {{"type", "UiDrift"}, {"fields", {{"speed", c.drift}}}}}), {{"position", {200, 20}}});
+    json sky = element("Sky", {{"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}}, json::array(), {{"children", json::array({cloud})}});
+    json window = element("Window", {{"size", {100, 40}}, {"modal_order", 5}, {"anchor_min", {0.5, 1}}, {"anchor_max", {0.5, 1}}, {"pivot", {0.5, 1}}},
+                          json::array({{{"type", "UiPicture"}, {"fields", {{"catches_pointer", false}}}}}),
+                          {{"children", json::array({button("C", {0, 0})})}});
+    json top = {{"name", "Top"},
+                {"components", {{{"type", "UiLayer"}, {"fields", {{"reference_size", {400, 200}}, {"order", 2}}}}}},
+                {"children", json::array({element("D", {{"anchor_min", {0, 0}}, {"anchor_max", {0, 0}}, {"pivot", {0, 0}}, {"size", {40, 20}}},
+                                                  json::array({{{"type", "UiPicture"}}, {{"type", "PushButton"}}}))})}};
+    content.scene("Test", json::array({canvas(json::array({sky, panel, window})), top}));
+    World world(content.root(), register_render_types, install_render_systems, {800, 400});
+    Runtime& rt = world.rt();
+    rt.load_scene_now("Test");
+    rt.run_frame(0.0);  // the components start (a tween shows its first key)
+    const auto* ui = rt.system<UiInputSystem>();
+    ASSERT_NE(ui, nullptr);
+    const UiLayout::Work before = ui->kept_layout(rt).work();
+    c.change(rt);
+    const std::vector<UiItem>& kept = UiLayout::current(rt);
+    const UiLayout::Work after = ui->kept_layout(rt).work();
+    EXPECT_EQ(after.builds - before.builds, c.builds) << c.name << ": whole layouts";
+    EXPECT_EQ(after.placed_again - before.placed_again, c.placed) << c.name << ": elements placed again";
+
+    const std::vector<UiItem> fresh = UiLayout::build(rt, rt.screen_size());
+    ASSERT_EQ(kept.size(), fresh.size()) << c.name;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      const UiItem &k = kept[i], &f = fresh[i];
+      const std::string at = std::string(c.name) + ", item " + std::to_string(i) + " (" + f.object->name() + ")";
+      EXPECT_EQ(k.object, f.object) << at;
+      EXPECT_EQ(k.layer, f.layer) << at;
+      EXPECT_EQ(k.rect.x0, f.rect.x0) << at;
+      EXPECT_EQ(k.rect.y0, f.rect.y0) << at;
+      EXPECT_EQ(k.rect.x1, f.rect.x1) << at;
+      EXPECT_EQ(k.rect.y1, f.rect.y1) << at;
+      EXPECT_EQ(k.scale, f.scale) << at;
+      EXPECT_EQ(k.picture, f.picture) << at;
+      EXPECT_EQ(k.text, f.text) << at;
+      EXPECT_EQ(k.button, f.button) << at;
+      EXPECT_EQ(k.backdrop, f.backdrop) << at;
+    }
+    const UiItem* hit = UiLayout::hit(kept, c.probe);
+    EXPECT_EQ(hit ? hit->object->name() : "-", c.under) << c.name;
+  }
+}
+
 // A modal window on a low canvas goes in front of the canvases above its own (a pause button)
 // and stays behind those of a higher order still (an advertisement), for drawing and pressing.
 TEST(UiLayout, AModalElementStandsInFrontOfTheLayersBelowItsOrder) {
