@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/core/JsonFile.h"
 #include "platform/core/Runtime.h"
@@ -371,12 +372,14 @@ const BuildList& ContentLibrary::build_list() {
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
     throw ContentError(shown, "/scenes", "expected an array of scene names");
   BuildList list;
+  std::set<std::string_view> listed;
   for (size_t i = 0; i < doc["scenes"].size(); ++i) {
     const json& s = doc["scenes"][i];
-    const std::string p = "/scenes/" + std::to_string(i);
-    if (!s.is_string() || !safe_name(s.get<std::string>())) throw ContentError(shown, p, "expected a scene name");
-    if (list.index_of(s.get<std::string>()) >= 0) throw ContentError(shown, p, "scene \"" + s.get<std::string>() + "\" is listed twice");
-    list.scenes.push_back(s.get<std::string>());
+    if (!s.is_string() || !safe_name(s.get_ref<const std::string&>()))
+      throw ContentError(shown, "/scenes/" + std::to_string(i), "expected a scene name");
+    const std::string& name = s.get_ref<const std::string&>();
+    if (!listed.insert(name).second) throw ContentError(shown, "/scenes/" + std::to_string(i), "scene \"" + name + "\" is listed twice");
+    list.scenes.push_back(name);
   }
   build_list_ = std::move(list);
   return *build_list_;
