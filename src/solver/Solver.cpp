@@ -22,6 +22,9 @@ constexpr double kSlack = 0.25;   // seconds from a settled level to the next pr
 constexpr double kSettleCap = 4.0;  // seconds after a flight the level may take to come to rest
 constexpr double kFlightCap = 12.0; // seconds after a release a shot may take in all
 constexpr int kBeam = 4;          // positions swept per arrow deeper
+// A win whose narrowest shot is finer than this is fragile: the other positions of the same depth
+// are swept too, for a steadier route with as few arrows.
+constexpr double kFragile = 0.3;
 constexpr int kRefineRounds = 4;  // 0.5 -> under 0.05 degrees
 constexpr int kProbeMax = 100;    // fine steps to each side a tolerance is measured over: 5 degrees is forgiving enough
 
@@ -122,6 +125,7 @@ struct Node {
   std::string signature;
   int kills = 0;
   int arrows_left = 0;
+  double narrowest = 1e9;  // degrees: the narrowest run of aims among the shots that led here
 };
 
 struct Sample {
@@ -253,6 +257,7 @@ class Search {
     Shot shot;
     double span = 0.0;
     json result;
+    double narrowest() const { return std::min(node.narrowest, span); }
   };
 
   // Sweeps shot after shot from `root`, each shot `waits` seconds after the level settles, until
@@ -403,7 +408,10 @@ std::vector<Search::Win> Search::search(const Node& root, const std::vector<doub
       double span;
     };
     std::vector<Child> next;
-    for (size_t n = 0; n < frontier.size() && wins.empty(); ++n) {
+    auto steady = [&wins] {
+      return std::any_of(wins.begin(), wins.end(), [](const Win& w) { return w.narrowest() >= kFragile; });
+    };
+    for (size_t n = 0; n < frontier.size() && !steady(); ++n) {
       const Node& node = frontier[n];
       for (const double wait : waits) {
         say("arrow " + std::to_string(depth) + ", position " + std::to_string(n + 1) + " of " + std::to_string(frontier.size()) +
@@ -446,6 +454,7 @@ std::vector<Search::Win> Search::search(const Node& root, const std::vector<doub
           c.node.kills = m.result["kills"].get<int>();
           c.node.arrows_left = m.result["arrows_left"].get<int>();
           c.span = r.span(s);
+          c.node.narrowest = std::min(node.narrowest, c.span);
           if (c.node.arrows_left > 0) next.push_back(std::move(c));
         }
       }
@@ -495,10 +504,13 @@ ScreenSolve Search::run() {
   out.candidates = candidates_;
   if (wins.empty()) return out;
 
-  // The most forgiving last shot of the fewest-arrow wins.
+  // The steadiest of the fewest-arrow wins: the one whose narrowest shot is widest, then the one
+  // with the most forgiving last shot. A fine first shot is as hard to play as a fine last one.
   const Win* best = &wins.front();
-  for (const Win& w : wins)
-    if (w.span > best->span + 1e-9) best = &w;
+  for (const Win& w : wins) {
+    const double a = w.narrowest(), b = best->narrowest();
+    if (a > b + 1e-9 || (a > b - 1e-9 && w.span > best->span + 1e-9)) best = &w;
+  }
   std::vector<Shot> shots = best->node.shots;
   shots.push_back(best->shot);
   const int stars = best->result["stars"].get<int>();

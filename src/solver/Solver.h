@@ -12,7 +12,9 @@
 //   2. Without a win, each distinct outcome that changed the level (a kill, a blast, a box
 //      moved, a door opened) becomes a position to shoot from, the middle of its widest run of
 //      aims; the most promising few (most kills, then widest) are swept in turn, one arrow deeper
-//      each round, until a win or the arrows run out.
+//      each round, until a win or the arrows run out. Of the wins with the fewest arrows the
+//      steadiest is kept: the one whose narrowest shot is widest. When every win found needs a
+//      shot finer than 0.3 degrees, the other positions of that depth are swept as well.
 //   3. The winning sequence's shots are each moved to the middle of their winning interval (the
 //      others held fixed), then the interval of each is measured at 0.05 degree steps: that is
 //      the aim tolerance. A fresh run of the final timeline must win with the same stars.
