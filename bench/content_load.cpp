@@ -1,6 +1,7 @@
 // Loading a scene of 500 objects from its file, against parsing the same file with nlohmann-json
 // alone. Building the scene (read, check, compile, build, create hooks) must stay within three
-// times the bare parse.
+// times the bare parse. Reading the file the way content is read (our own reader, with the size
+// cap and the nesting limit) is shown beside them.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/ContentLibrary.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Runtime.h"
 
 namespace {
@@ -76,6 +78,14 @@ void BM_BareParse(benchmark::State& state) {
   }
 }
 
+void BM_ReadJson(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) {
+    auto doc = qv::read_json_file(f.dir / "scenes" / "Big.json", "scenes/Big.json", qv::json_limits::content);
+    benchmark::DoNotOptimize(doc);
+  }
+}
+
 void BM_LoadScene(benchmark::State& state) {
   auto& f = fixture();
   qv::DebugLog log;
@@ -93,6 +103,7 @@ void BM_LoadScene(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMicrosecond);
 
 // Prints the ratio the target is about, from the two results of this run.
@@ -101,18 +112,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       if (r.run_name.function_name == "BM_BareParse") parse_ = r.GetAdjustedRealTime();
+      if (r.run_name.function_name == "BM_ReadJson") read_ = r.GetAdjustedRealTime();
       if (r.run_name.function_name == "BM_LoadScene") load_ = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    if (parse_ > 0 && read_ > 0)
+      std::printf("content read / bare parse = %.2f (%.1f us / %.1f us)\n", read_ / parse_, read_, parse_);
     if (parse_ > 0 && load_ > 0)
       std::printf("scene load / bare parse = %.2f (%.1f us / %.1f us; target at most 3.00)\n", load_ / parse_, load_, parse_);
   }
 
  private:
-  double parse_ = 0, load_ = 0;
+  double parse_ = 0, read_ = 0, load_ = 0;
 };
 
 }  // namespace
