@@ -315,22 +315,35 @@ def in_level_menus():
         "on": "art/ui/icon_sound_on.svg", "off": "art/ui/icon_sound_off.svg"}})
     # Leaving the paused level lets time run again first, or the next scene would stand still.
     close = call("InLevelMenus/Pause", "ShopController", "CloseShop")
+    # The rows hang from the window's top edge and the solution's button sits on its bottom edge,
+    # so the window is only as tall as what it shows: SolutionOffer makes it taller by the
+    # button's row when it offers the button, and the rows above stay where they are.
+    def from_top(o):
+        o["components"][0]["fields"].update({"anchor_min": [0.5, 1], "anchor_max": [0.5, 1]})
+        return o
+
+    solution_row = 130
     overlay = canvas([
         {"name": "Veil", "components": [FILL, picture(color=[0, 0, 0, 0.6])]},
-        {"name": "Window", "components": [frame((820, 720)), picture("art/ui/window.svg"), pop_in(),
-                                           {"type": "SolutionOffer", "fields": {"button": "./ShowSolution"}}], "children": [
-            label("Title", "Paused", (600, 100), 72, INK, (0, 270)),
-            button("Resume", (0, 140), (360, 116), "art/ui/button_green.svg", [close], "Resume", font=54, main=True, shortcuts=pause_keys),
-            button("Retry", (-185, 0), (330, 110), "art/ui/button_blue.svg", [close, call(".", "SceneButton", "Retry")], "Retry", font=50),
-            button("Map", (185, 0), (330, 110), "art/ui/button_blue.svg", [close, call(".", "OnClickLevel", "Exit")], "Map", font=50),
-            label("SoundLabel", "Sound", (180, 60), 40, INK, (-250, -135)),
-            button("Sound", (-110, -135), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Sound")]),
-            label("MusicLabel", "Music", (180, 60), 40, INK, (110, -135)),
-            button("Music", (250, -135), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Music")]),
+        {"name": "Window", "components": [frame((820, 610)), picture("art/ui/window.svg"), pop_in(),
+                                           {"type": "SolutionOffer", "fields": {"button": "./ShowSolution", "grow": solution_row}}],
+         "children": [
+            from_top(label("Title", "Paused", (600, 100), 72, INK, (0, -90))),
+            from_top(button("Resume", (0, -220), (360, 116), "art/ui/button_green.svg", [close], "Resume", font=54, main=True,
+                            shortcuts=pause_keys)),
+            # Near enough the middle that the arrow down from Resume comes here, not to the row under it.
+            from_top(button("Retry", (-125, -360), (230, 110), "art/ui/button_blue.svg", [close, call(".", "SceneButton", "Retry")], "Retry",
+                            font=50)),
+            from_top(button("Map", (125, -360), (230, 110), "art/ui/button_blue.svg", [close, call(".", "OnClickLevel", "Exit")], "Map",
+                            font=50)),
+            from_top(label("SoundLabel", "Sound", (180, 60), 40, INK, (-250, -495))),
+            from_top(button("Sound", (-110, -495), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Sound")])),
+            from_top(label("MusicLabel", "Music", (180, 60), 40, INK, (110, -495))),
+            from_top(button("Music", (250, -495), (96, 96), "art/ui/icon_sound_on.svg", [call("InLevelMenus/Pause", "SettingsActions", "Music")])),
             # Offered by SolutionOffer once the level has beaten the player twice; the level stays
             # paused behind the solution and goes on where it was.
-            button("ShowSolution", (0, -265), (440, 100), "art/ui/button_green.svg", [call(".", "ReplayButton", "Solution")],
-                   "Show solution", font=46)]}],
+            button("ShowSolution", (0, 115), (440, 100), "art/ui/button_green.svg", [call(".", "ReplayButton", "Solution")],
+                   "Show solution", font=46, anchor=(0.5, 0))]}],
         order=20, name="ShopOverlay", active=False)
     window_kids = overlay["children"][1]["children"]
     window_kids[2]["components"].append({"type": "SceneButton"})

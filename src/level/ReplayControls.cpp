@@ -1,5 +1,6 @@
 #include "level/ReplayControls.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "game/LevelRecorder.h"
@@ -7,6 +8,7 @@
 #include "platform/core/ContentLibrary.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/UiFrame.h"
 
 namespace qv::game {
 
@@ -30,7 +32,9 @@ void ReplayButton::describe(TypeBuilder<ReplayButton>& t) {
 void ReplayButton::LastAttempt() { ask(*this, ReplayAsk::What::last_attempt); }
 void ReplayButton::Solution() { ask(*this, ReplayAsk::What::solution); }
 
-void SolutionOffer::describe(TypeBuilder<SolutionOffer>& t) { t.field("button", &SolutionOffer::button).field("losses", &SolutionOffer::losses); }
+void SolutionOffer::describe(TypeBuilder<SolutionOffer>& t) {
+  t.field("button", &SolutionOffer::button).field("losses", &SolutionOffer::losses).field("grow", &SolutionOffer::grow);
+}
 
 void SolutionOffer::on_enable() {
   SceneObject* target = button.get();
@@ -40,7 +44,16 @@ void SolutionOffer::on_enable() {
   std::error_code ec;
   const bool solved = std::filesystem::is_regular_file(rt.content().root() / "solutions" / (scene + ".json"), ec);
   const bool stuck = GameManager::_no_losstime >= losses && GameManager::_Levelname == scene;
-  target->set_active(solved && stuck);
+  const bool offered = solved && stuck;
+  target->set_active(offered);
+  if (auto* frame = object().get_component<UiFrame>()) {
+    if (authored_height_ < 0.0f) authored_height_ = frame->size.y;
+    const float height = authored_height_ + (offered ? std::max(grow, 0.0f) : 0.0f);
+    if (frame->size.y != height) {
+      frame->size.y = height;
+      runtime().structure_changed();
+    }
+  }
 }
 
 void ReplayControls::describe(TypeBuilder<ReplayControls>& t) { t.method("Skip", &ReplayControls::Skip).method("Stop", &ReplayControls::Stop); }

@@ -5,7 +5,10 @@
 // without a window (no recorder) says so in the log and stays as it is.
 //
 // SolutionOffer, on the pause window, shows its button only once the level has been lost twice
-// in a row (the count the skip offer uses) and the level has a solution to show.
+// in a row (the count the skip offer uses) and the level has a solution to show. Its window is
+// authored without the button's row; while the button is offered the window is `grow` canvas
+// units taller (the button sits on its bottom edge, the other rows hang from the top), so
+// neither way does the window show a hole.
 //
 // ReplayControls is the badge over a replay ("Skip to end", "Stop"): its buttons only note what
 // was pressed, for the window to act on. ReplayNotice is a line over the game that goes by
@@ -34,6 +37,10 @@ class SolutionOffer : public Component {
 
   ObjectRef button;
   int losses = 2;  // lost this many times in a row first
+  float grow = 0.0f;
+
+ private:
+  float authored_height_ = -1.0f;  // the window's own height, before any growing
 };
 
 class ReplayControls : public Component {
