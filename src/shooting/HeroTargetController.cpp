@@ -81,6 +81,10 @@ bool HeroTargetController::resolve() {
 void HeroTargetController::on_frame() {
   if (const GameManager* gm = GameManager::m_instance.get())
     if (slectedbullet != gm->bulletname) slectedbullet = gm->bulletname;
+  // A release's shot comes in this frame's aim input step, after this one (the hero's input
+  // sits below it in the scene): with `vise` left as drawn, the shot takes the line's path.
+  vise_held_ = aim_line_shown && runtime().input().pointer_went_up();
+  aim_line_shown = false;
   if (slectedbullet == 0)
     Positionupdate();
   else if (slectedbullet == 1)
@@ -104,8 +108,7 @@ void HeroTargetController::Positionupdate() {
   if (!units) return;  // a skeleton scaled to nothing has no aim
   bone->set_local_position(clamp_to_aim_region(*units));
   if (target) target->set_position(s.bone_world_position(*bone));
-  if (vise) vise->set_position(s.bone_world_position(*Arrowbone));
-  turn_vise();
+  place_vise(s);
 }
 
 void HeroTargetController::auto_shoot_aim() {
@@ -121,8 +124,13 @@ void HeroTargetController::auto_shoot_aim() {
   target->set_position(enemy->position());
   const auto units = s.world_to_units(target->position());
   if (!units) return;
-  if (vise) vise->set_position(s.bone_world_position(*Arrowbone));
   bone->set_local_position({units->x + 10.0f * aim_region_scale, units->y - 10.0f * aim_region_scale});
+  place_vise(s);
+}
+
+void HeroTargetController::place_vise(SkeletonActor& s) {
+  if (!vise || vise_held_) return;
+  vise->set_position(s.bone_world_position(*Arrowbone));
   turn_vise();
 }
 

@@ -79,6 +79,54 @@ INSTANTIATE_TEST_SUITE_P(Shoot, PressKinds,
                                            PressCase{"LongPressOf1s", 1.0, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// How the player lets go of a long-press aim: the finger's path after the hold (one point a
+// frame), and how many frames after its last move the release comes (0: in the same frame).
+struct LetGoCase {
+  const char* name;
+  std::vector<Vec2> path;
+  int frames_after;
+};
+
+class LetGo : public ::testing::TestWithParam<LetGoCase> {};
+
+// The spawn point turns toward the finger a fraction at a time, so after a quick move it is
+// still turning when the finger lifts; the arrow must take the line on screen, not a turn step
+// further on.
+TEST_P(LetGo, TheArrowLeavesAlongTheAimLineOnScreen) {
+  const LetGoCase c = GetParam();
+  ShootingScene s;
+  start_level(s);
+  s.press_at(kAhead);
+  s.frames(1);
+  s.run(0.5);
+  ASSERT_TRUE(s.model().readytoaim);
+  for (size_t i = 0; i < c.path.size(); ++i) {
+    s.move_to(c.path[i]);
+    if (i + 1 < c.path.size() || c.frames_after > 0) s.frames(1);
+  }
+  if (c.frames_after > 1) s.frames(c.frames_after - 1);
+  const std::vector<Vec2> line = s.model().linerendere->points;  // as the last frame drew it
+  ASSERT_EQ(line.size(), 2u);
+  ASSERT_FALSE(same_position(line[0], line[1]));
+  s.release();
+  s.frames(1);
+
+  const auto arrows = s.arrows();
+  ASSERT_EQ(arrows.size(), 1u);
+  const Vec2 along = (line[1] - line[0]).normalized();
+  const Vec2 v = arrows[0]->get_component<PhysicsBody>()->velocity();
+  EXPECT_NEAR(std::atan2(v.y, v.x) * kRadToDeg, std::atan2(along.y, along.x) * kRadToDeg, 1e-3f);
+  const Vec2 off = arrows[0]->position() - line[0];
+  EXPECT_NEAR(off.x * along.y - off.y * along.x, 0.0f, 1e-4f) << "the arrow starts off the line's axis";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shoot, LetGo,
+    ::testing::Values(LetGoCase{"HeldStill", {}, 0}, LetGoCase{"FlickedUpAndLetGoAFrameLater", {{2.0f, 3.0f}}, 1},
+                      LetGoCase{"DraggedOverFourFramesAndLetGoWithTheLast", {{4, 0}, {3.5f, 1}, {3, 2}, {2.5f, 3}}, 0},
+                      LetGoCase{"DraggedAndLetGoThreeFramesLater", {{4, 0}, {3.5f, 1}, {3, 2}}, 3}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(Shoot, NothingMoreWhileAnArrowIsInFlight) {
   ShootingScene s;
   start_level(s);
