@@ -67,7 +67,7 @@ void append_utf8(std::string& out, std::uint32_t code) {
 // decimal exponent of its first significant digit tells: at least 0 for any number of 1 or more.
 bool beyond_a_double(std::string_view number) {
   std::size_t i = number[0] == '-' ? 1 : 0;
-  long whole_digits = 0, digit_index = 0, first_significant = -1;
+  std::int64_t whole_digits = 0, digit_index = 0, first_significant = -1;
   for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
     if (number[i] == '.') {
       whole_digits = digit_index;
@@ -78,12 +78,12 @@ bool beyond_a_double(std::string_view number) {
   }
   if (number.find('.') == std::string_view::npos) whole_digits = digit_index;
   if (first_significant < 0) return false;  // zero, whatever its exponent
-  long exponent = 0;
+  std::int64_t exponent = 0;
   if (i < number.size()) {
     ++i;
     const bool negative = number[i] == '-';
     if (number[i] == '-' || number[i] == '+') ++i;
-    for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000L);
+    for (; i < number.size(); ++i) exponent = std::min<std::int64_t>(exponent * 10 + (number[i] - '0'), 1'000'000'000);
     if (negative) exponent = -exponent;
   }
   return whole_digits - 1 - first_significant + exponent >= 0;
@@ -238,6 +238,9 @@ class Reader {
       return;
     }
     auto& items = out.get_ref<json::array_t&>();
+    // Most content arrays are pairs (positions, sizes, anchors): room for two from the start
+    // saves growing each of them one element at a time.
+    items.reserve(2);
     for (;;) {
       // Read in place: the element is finished before the next one can move the vector.
       read_value(items.emplace_back(), depth);
