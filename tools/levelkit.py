@@ -79,12 +79,15 @@ def box(name, x, y, density=None):
     return doc
 
 
-def lift(name, x, bottom, top, speed, start_up=True):
-    # The template's deck travels 3 units; this one's top stop is its own marker.
+def lift(name, x, bottom, top, speed, start_up=True, dwell=0):
+    # The template's deck travels 3 units; this one's top stop is its own marker. A dwell holds the
+    # deck that many seconds at the bottom and at the top, so what it carries can be shot off it.
+    fields = {"moveSpeed": speed, "points": ["./Bottom", "./Stop"], "pointSelection": 1 if start_up else 0}
+    if dwell:
+        fields["dwell"] = dwell
     return {"template": "Lift", "name": name, "position": [x, bottom],
             "children": [{"name": "Stop", "position": [0, top - bottom]}],
-            "overrides": [{"path": ".", "component": "MovePlatform", "fields": {
-                "moveSpeed": speed, "points": ["./Bottom", "./Stop"], "pointSelection": 1 if start_up else 0}}]}
+            "overrides": [{"path": ".", "component": "MovePlatform", "fields": fields}]}
 
 
 def button(name, x, y, rotation, door):

@@ -1,6 +1,7 @@
 #include "objects/MovePlatform.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsCodecs.h"
 
 namespace qv::game {
 
@@ -12,7 +13,8 @@ void MovePlatform::describe(TypeBuilder<MovePlatform>& t) {
       .field("moveSpeed", &MovePlatform::moveSpeed)
       .field("currentPoint", &MovePlatform::currentPoint)
       .field("points", &MovePlatform::points)
-      .field("pointSelection", &MovePlatform::pointSelection);
+      .field("pointSelection", &MovePlatform::pointSelection)
+      .field("dwell", &MovePlatform::dwell);
 }
 
 void MovePlatform::on_scene_start() {
@@ -38,8 +40,15 @@ void MovePlatform::on_frame() {
                                    " is missing, so the platform stops");
     return;
   }
+  double travel = runtime().delta_time();
+  if (wait_left_ > 0.0) {
+    wait_left_ -= travel;
+    if (wait_left_ > 0.0) return;
+    travel = -wait_left_;
+    wait_left_ = 0.0;
+  }
   // A negative speed would run away from the waypoint for ever; it holds the platform still.
-  const float step = moveSpeed > 0.0f ? moveSpeed * static_cast<float>(runtime().delta_time()) : 0.0f;
+  const float step = moveSpeed > 0.0f ? moveSpeed * static_cast<float>(travel) : 0.0f;
   const Vec2 from = moved->position();
   const Vec2 to = move_towards(from, target->position(), step);
   if (!(to == from)) moved->set_position(to);
@@ -47,6 +56,8 @@ void MovePlatform::on_frame() {
   ++pointSelection;
   if (pointSelection >= static_cast<int>(points.size())) pointSelection = 0;
   currentPoint = points[static_cast<size_t>(pointSelection)];
+  // A single waypoint is a place to stay, not a stop to wait at.
+  if (points.size() > 1) wait_left_ = dwell.value;
 }
 
 }  // namespace qv::game

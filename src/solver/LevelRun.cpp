@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <unordered_set>
 
 #include "game/ContentFingerprint.h"
 #include "level/GameManager.h"
 #include "objects/ButtonDoor.h"
 #include "objects/ExplosionForce.h"
+#include "objects/MovePlatform.h"
 #include "platform/core/ContentError.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/PreferenceStore.h"
@@ -35,9 +37,25 @@ std::string quarter(float v) {
   return s.str();
 }
 
-bool moves_for_ever(const SceneObject& o) {
-  // Lifts and moving platforms go to and fro for as long as the level lasts.
-  return o.tag() == "Lift" || o.tag() == "MovingPlat";
+// The objects that go round a fixed loop for as long as the level lasts (lifts, carts, shutters):
+// the platforms of the movers that run. A deck whose mover stands (speed 0, or one waypoint) is
+// not one: where a button has sent it is part of the level's state.
+std::unordered_set<const SceneObject*> carriers_of(const Runtime& rt) {
+  std::unordered_set<const SceneObject*> out;
+  rt.for_each_object([&](SceneObject& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (const auto* mover : o.get_components<game::MovePlatform>())
+      if (mover->enabled() && mover->moveSpeed > 0.0f && mover->points.size() > 1)
+        if (const SceneObject* moved = mover->platform.get()) out.insert(moved);
+  });
+  return out;
+}
+
+// The carrier an object rides (its nearest ancestor that is one), or none.
+const SceneObject* ridden(const SceneObject& o, const std::unordered_set<const SceneObject*>& carriers) {
+  for (const SceneObject* p = o.parent(); p; p = p->parent())
+    if (carriers.count(p)) return p;
+  return nullptr;
 }
 
 // A door still sliding toward its open marker.
@@ -129,15 +147,23 @@ std::string LevelRun::signature() const {
   const Runtime& rt = runtime();
   const LevelState s = state();
   out += "k" + std::to_string(s.kills) + ";";
+  const auto carriers = carriers_of(rt);
   rt.for_each_object([&](SceneObject& o) {
-    if (o.tag() == "ARROWS") return;
+    if (o.tag() == "ARROWS" || carriers.count(&o)) return;
     const auto* body = o.get_component<PhysicsBody>();
     const bool tagged = o.tag() == "Alien" || o.tag() == "Explosive" || o.tag() == "box" || o.tag() == "button" || o.tag() == "portal";
-    const bool loose = body && body->kind() != BodyKind::static_body && !moves_for_ever(o);
+    const bool loose = body && body->kind() != BodyKind::static_body;
     if (!tagged && !loose) return;
     out += o.path();
     out += o.active_in_hierarchy() ? "+" : "-";
-    if (loose || tagged) out += quarter(o.position().x) + "," + quarter(o.position().y);
+    // What rides a carrier is placed on the carrier, wherever the carrier is in its cycle: the
+    // same crate on the same lift is the same level, at the top or at the bottom.
+    if (const SceneObject* carrier = ridden(o, carriers)) {
+      const Vec2 on = o.position() - carrier->position();
+      out += "@" + carrier->path() + ":" + quarter(on.x) + "," + quarter(on.y);
+    } else {
+      out += quarter(o.position().x) + "," + quarter(o.position().y);
+    }
     out += ";";
   });
   return out;

@@ -64,11 +64,16 @@ class LevelRun {
 
   LevelState state() const;
   // Nothing left to happen on its own: no arrow, no judgement or blast waiting, every loose body
-  // asleep or still. Carriers that move for ever (lifts, moving platforms) do not count.
+  // asleep or still. Carriers that move for ever (lifts, carts, moving platforms) do not count,
+  // and what rides them counts as still when it sits still on its deck.
   bool at_rest() const;
   // The level's objects that a shot can change (enemies, barrels, boxes, buttons, doors,
   // anything with a body that moves), with their state and position to a quarter unit: two
-  // shots that leave the same signature left the level the same.
+  // shots that leave the same signature left the level the same. The carriers that run a fixed
+  // loop are left out, and what rides one is placed on its deck: a level that differs only in
+  // where its lifts are in their cycle is one position, so a shot that only let time pass
+  // changed nothing. The search replays each position's own shots, so a win it finds is played
+  // with the lifts where they really were.
   std::string signature() const;
 
   // Timeline events, as a timeline file's "events" list; they play from the next frame on.

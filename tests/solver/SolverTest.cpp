@@ -132,6 +132,60 @@ TEST(SolveCommand, BadArgumentsExitWithTwo) {
     EXPECT_EQ(run_app(args).code, 2) << args;
 }
 
+// A crate on a lift, and a Grulk riding a cage that a rail's mover runs up and down: `speed` 0
+// leaves both standing.
+std::vector<std::string> riders(double speed, double dwell) {
+  char lift[512], cage[1024];
+  std::snprintf(lift, sizeof lift, R"({"template": "Lift", "name": "Hoist", "position": [0, -4.4], "overrides": [
+      {"path": ".", "component": "MovePlatform", "fields": {"moveSpeed": %g, "dwell": %g}}]})", speed, dwell);
+  std::snprintf(cage, sizeof cage, R"({"template": "Platform", "name": "Cage", "position": [5, -4.3], "children": [
+        {"template": "Grulk", "name": "Rider", "position": [0, 0.675]}]},
+      {"name": "CageRail", "position": [5, 0], "components": [{"type": "MovePlatform", "fields": {"platform": "/Cage", "moveSpeed": %g,
+        "dwell": %g, "points": ["./Low", "./High"], "pointSelection": 1}}],
+       "children": [{"name": "Low", "position": [0, -4.3]}, {"name": "High", "position": [0, 2.5]}]})", speed, dwell);
+  return {lift, R"({"template": "Box", "name": "Crate", "position": [0, -3.8]})", cage};
+}
+
+TEST(LevelRun, ALevelThatDiffersOnlyInWhereItsLiftsAreIsOnePositionAtRest) {
+  struct Case {
+    const char* name;
+    double speed, dwell;
+    bool same;  // the signature at two moments of the lifts' cycle is the same
+  };
+  const Case cases[] = {
+      {"lifts that never stop", 1.0, 0.0, true},
+      {"lifts that wait at each end", 1.0, 0.7, true},
+      // A deck whose mover stands is moved only by something the player did (a button).
+      {"a standing deck moved by hand", 0.0, 0.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FixtureContent content({{"Level92", level(-1.0, -4.05, riders(c.speed, c.dwell))}});
+    RunSetup setup;
+    setup.content_dir = content.dir();
+    setup.scene = "Level92";
+    setup.screen = {1, 1920, 1080};
+    LevelRun run(setup);
+    ASSERT_TRUE(run.run_until_playable());
+    for (int i = 0; i < 60; ++i) run.step();
+    SceneObject* crate = run.runtime().find("Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->parent(), run.runtime().find("Hoist/Deck")) << "the crate rides the lift";
+    EXPECT_TRUE(run.at_rest()) << "only the lifts and what sits on them move";
+    const std::string before = run.signature();
+    if (c.speed == 0) {
+      run.runtime().find("Hoist/Deck")->set_position({0.0f, -2.0f});
+      run.runtime().find("Cage")->set_position({5.0f, 0.0f});
+    }
+    for (int i = 0; i < 100; ++i) run.step();
+    EXPECT_TRUE(run.at_rest());
+    EXPECT_EQ(run.signature() == before, c.same) << before << "\n" << run.signature();
+    // A crate moved on its deck is a changed level wherever the lift is.
+    crate->set_position(crate->position() + Vec2{0.6f, 0.0f});
+    EXPECT_NE(run.signature(), before);
+  }
+}
+
 TEST(SolutionFile, ProblemsAreNamedByFileAndPath) {
   const FixtureContent content({});
   const std::string events = R"("events": [{"t": 6, "pointer": "down", "world": [1, 1]}, {"t": 6.6, "pointer": "up"}])";
