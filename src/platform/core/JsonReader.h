@@ -7,7 +7,8 @@
 // It only says yes or no. Any text it does not take (a syntax error, invalid UTF-8, a number
 // beyond a double, nesting deeper than the limit, two equal keys where they are refused) comes
 // back as nothing, and the caller reads it again the slow way to say where and what is wrong; so
-// it has no messages of its own. Only parse_json_text (JsonFile.h) uses it.
+// it has no messages of its own. In the game only parse_json_text (JsonFile.h) uses it; the
+// tests and fuzz/fuzz_json.cpp hold it to the library.
 //
 // It recurses once per level of nesting and never past max_depth, so a hostile text cannot
 // exhaust the stack, and nothing it returns is deeper than max_depth.
