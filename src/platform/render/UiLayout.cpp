@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Runtime.h"
 #include "platform/render/PushButton.h"
@@ -164,7 +165,8 @@ void UiLayout::rebuild(const Runtime& rt, Vec2 screen) {
   }
   node_of_.clear();
   node_of_.reserve(nodes_.size());
-  for (uint32_t i = 0; i < nodes_.size(); ++i) node_of_.emplace(nodes_[i].object, i);
+  for (uint32_t i = 0; i < nodes_.size(); ++i) node_of_.emplace_back(nodes_[i].object, i);
+  std::sort(node_of_.begin(), node_of_.end());
 
   // Lifted modal elements move in front of the layers below their order; everything else keeps
   // the layers' order and, within it, the hierarchy's, so a stable sort of the indices suffices.
@@ -194,11 +196,11 @@ void UiLayout::place_moved(const Runtime& rt) {
   moved_.clear();
   for (const SceneObject* o : rt.watched_moves()) {
     if (o->watched_move_revision() <= moves_seen_) continue;
-    const auto it = node_of_.find(o);
+    const Node* n = node_for(*o);
     // Not laid out (hidden: showing it lays everything out again), or a layer's own object,
     // whose transform moves nothing.
-    if (it == node_of_.end() || nodes_[it->second].parent < 0) continue;
-    moved_.push_back(it->second);
+    if (!n || n->parent < 0) continue;
+    moved_.push_back(static_cast<uint32_t>(n - nodes_.data()));
   }
   moves_seen_ = rt.watched_move_revision();
   // In hierarchy order, so an element placed with its moved parent is not placed twice, and
@@ -222,9 +224,16 @@ const std::vector<UiItem>& UiLayout::items(const Runtime& rt, Vec2 screen) {
   return items_;
 }
 
+const UiLayout::Node* UiLayout::node_for(const SceneObject& o) const {
+  const auto it = std::lower_bound(node_of_.begin(), node_of_.end(), &o, [](const auto& entry, const SceneObject* key) {
+    return std::less<const SceneObject*>{}(entry.first, key);
+  });
+  return it != node_of_.end() && it->first == &o ? &nodes_[it->second] : nullptr;
+}
+
 const UiItem* UiLayout::item_of(const SceneObject& o) const {
-  const auto it = node_of_.find(&o);
-  return it == node_of_.end() ? nullptr : &items_[nodes_[it->second].item];
+  const Node* n = node_for(o);
+  return n ? &items_[n->item] : nullptr;
 }
 
 namespace {

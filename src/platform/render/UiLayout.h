@@ -11,7 +11,7 @@
 // calls Runtime::structure_changed().
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Vec2.h"
@@ -101,11 +101,14 @@ class UiLayout {
   static void place(Node& n, const Node& parent, const Node& root, UiItem& item);
   void add_element(SceneObject& o, uint32_t parent, const UiLayer& layer, int order, std::vector<int>& orders);
   void rebuild(const Runtime& rt, Vec2 screen);
+  const Node* node_for(const SceneObject& o) const;
   void place_moved(const Runtime& rt);
 
   std::vector<UiItem> items_;
   std::vector<Node> nodes_;
-  std::unordered_map<const SceneObject*, uint32_t> node_of_;
+  // Each laid-out object's node, by the object's address: a sorted list costs a layout less than
+  // a hash table and finds as fast at the size of a screen's interface.
+  std::vector<std::pair<const SceneObject*, uint32_t>> node_of_;
   std::vector<uint32_t> moved_;  // reused by each place_moved
   const Runtime* runtime_ = nullptr;
   uint64_t revision_ = 0;
