@@ -81,10 +81,6 @@ bool HeroTargetController::resolve() {
 void HeroTargetController::on_frame() {
   if (const GameManager* gm = GameManager::m_instance.get())
     if (slectedbullet != gm->bulletname) slectedbullet = gm->bulletname;
-  // A release's shot comes in this frame's aim input step, after this one (the hero's input
-  // sits below it in the scene): with `vise` left as drawn, the shot takes the line's path.
-  vise_held_ = aim_line_shown && runtime().input().pointer_went_up();
-  aim_line_shown = false;
   if (slectedbullet == 0)
     Positionupdate();
   else if (slectedbullet == 1)
@@ -108,7 +104,8 @@ void HeroTargetController::Positionupdate() {
   if (!units) return;  // a skeleton scaled to nothing has no aim
   bone->set_local_position(clamp_to_aim_region(*units));
   if (target) target->set_position(s.bone_world_position(*bone));
-  place_vise(s);
+  if (vise) vise->set_position(s.bone_world_position(*Arrowbone));
+  turn_vise();
 }
 
 void HeroTargetController::auto_shoot_aim() {
@@ -124,14 +121,13 @@ void HeroTargetController::auto_shoot_aim() {
   target->set_position(enemy->position());
   const auto units = s.world_to_units(target->position());
   if (!units) return;
+  if (vise) vise->set_position(s.bone_world_position(*Arrowbone));
   bone->set_local_position({units->x + 10.0f * aim_region_scale, units->y - 10.0f * aim_region_scale});
-  place_vise(s);
+  turn_vise();
 }
 
-void HeroTargetController::place_vise(SkeletonActor& s) {
-  if (!vise || vise_held_) return;
-  vise->set_position(s.bone_world_position(*Arrowbone));
-  turn_vise();
+void HeroTargetController::aim_line_drawn() {
+  if (vise) drawn_ = DrawnVise{vise->position(), vise->rotation(), runtime().frame_count()};
 }
 
 void HeroTargetController::turn_vise() {
@@ -165,6 +161,13 @@ void HeroTargetController::ShootBullet() {
 void HeroTargetController::InstantiateBullet(const TemplateRef& prefab) {
   GameManager* gm = GameManager::m_instance.get();
   if (!gm || !vise) return;
+  // The aim line on screen was drawn along `vise` in the last frame; this frame's aim step has
+  // turned it a step further since (toward a finger that moved, or keys still turning it). The
+  // arrow takes the line the player saw.
+  if (drawn_ && drawn_->frame + 1 == runtime().frame_count()) {
+    vise->set_position(drawn_->position);
+    vise->set_rotation(drawn_->rotation);
+  }
   FireInProgress = true;
   gm->spend_arrow();
 

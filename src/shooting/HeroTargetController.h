@@ -4,11 +4,12 @@
 //
 // Hooks: on_create takes the camera and the bones and publishes the instance; on_enable /
 // on_disable keep m_instance on a live hero when the in-level chooser switches heroes. The frame
-// step aims: it moves the aim bone, the `target` marker and the spawn point `vise` (which stays
-// put in the frame that lets go of a shown aim line, see aim_line_shown). ShootBullet
+// step aims: it moves the aim bone, the `target` marker and the spawn point `vise`. ShootBullet
 // runs inside the aim view's handler (the aim input's frame step) and spawns the projectile at
 // once; reSpawnArrow runs from the arrow's contact handler. Neither removes anything.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,6 @@ class HeroTargetController : public Component {
   bool FireInProgress = false;
   std::string boneName;
   std::string ArrowBoneName;
-  // Set by the aim state while it draws an aim line along `vise`; read and cleared here every
-  // frame. In the frame the pointer is let go while the line shows, `vise` keeps the place and
-  // the turn the line was drawn with: the arrow leaves along the line the player saw last, not
-  // a turn step further on (a quick flick and release would otherwise shoot degrees off it).
-  bool aim_line_shown = false;
   // Skeleton units per unit of the aim region: 1 for a skeleton drawn in the region's own units;
   // a skeleton in world units (the hero's) sets the size of one region unit in world units.
   float aim_region_scale = 1.0f;
@@ -63,6 +59,10 @@ class HeroTargetController : public Component {
   void reSpawnArrow(SceneObject& point);
   void Positionupdate();
   void InstantiateBullet(const TemplateRef& prefab);
+  // The aim state draws its line along `vise` this frame. A shot in the next frame leaves from
+  // `vise` as it was then: along the line on screen, not a turn step further on (after a quick
+  // flick, or while keys turn the aim, that step is degrees).
+  void aim_line_drawn();
 
   // The aim bone's local position for a finger at `units` (skeleton units): the aim region's
   // clamp.
@@ -75,8 +75,6 @@ class HeroTargetController : public Component {
 
  private:
   void auto_shoot_aim();
-  // Moves `vise` onto the arrow bone and turns it toward `target`, unless it is held for a release.
-  void place_vise(SkeletonActor& s);
   void turn_vise();
   // Takes the camera and the bones when they were not there at creation (a camera or a
   // skeleton made later in the scene). False while the skeleton or a bone is missing.
@@ -85,7 +83,12 @@ class HeroTargetController : public Component {
   Ref<Camera> cam;
   SkeletonBone* bone = nullptr;
   SkeletonBone* Arrowbone = nullptr;
-  bool vise_held_ = false;  // this frame lets go of a shown aim line
+  struct DrawnVise {
+    Vec2 position;
+    float rotation;
+    uint64_t frame;
+  };
+  std::optional<DrawnVise> drawn_;  // `vise` when the aim line was last drawn along it
 };
 
 }  // namespace qv::game

@@ -86,7 +86,7 @@ void QVNBeginnerModel::set_line(Vec2 from, Vec2 to) {
 void QVNBeginnerModel::startlinerender() {
   if (!intialpoint || !finalpoint) return;
   set_line(intialpoint->position(), finalpoint->position());
-  if (HeroTargetController* hero = HeroTargetController::m_instance.get()) hero->aim_line_shown = true;
+  if (HeroTargetController* hero = HeroTargetController::m_instance.get()) hero->aim_line_drawn();
 }
 
 void QVNBeginnerModel::stoplinerender() {

@@ -6,7 +6,7 @@
 //
 // Per frame (any order against the input and the view): the state falls back to `idle` unless
 // an arrow is in flight, and the aim line is drawn while a long-press aim shows, else collapsed.
-// Drawing it tells the hero controller (aim_line_shown), so a release shoots along the line.
+// Drawing it tells the hero controller (aim_line_drawn), so a release shoots along the line.
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

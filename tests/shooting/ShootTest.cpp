@@ -127,6 +127,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LetGoCase{"DraggedAndLetGoThreeFramesLater", {{4, 0}, {3.5f, 1}, {3, 2}}, 3}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The keys turn the aim continuously while held, so the spawn point is always a step behind;
+// Space lets go of the aim inside the aim input's own step, after the spawn point has turned.
+TEST(Shoot, SpaceWhileTheKeysTurnTheAimShootsAlongTheLineOnScreen) {
+  SceneOptions o;
+  o.aim_region_scale = 0.1f;  // the keys aim only at points on the screen the region keeps
+  ShootingScene s(o);
+  start_level(s);
+  s.hands->next.push_back([](InputState& in) { in.key(Key::up, true); });
+  s.frames(1);
+  s.run(0.8);
+  ASSERT_TRUE(s.model().readytoaim);
+  const float before = s.rt().find("Tarvik/vise")->rotation();
+  s.frames(1);
+  ASSERT_NE(s.rt().find("Tarvik/vise")->rotation(), before) << "the keys no longer turn the aim";
+  const std::vector<Vec2> last = s.model().linerendere->points;
+  s.hands->next.push_back([](InputState& in) {
+    in.key(Key::space, true);
+    in.key(Key::space, false);
+  });
+  s.frames(1);
+
+  const auto arrows = s.arrows();
+  ASSERT_EQ(arrows.size(), 1u);
+  const Vec2 along = (last[1] - last[0]).normalized();
+  const Vec2 v = arrows[0]->get_component<PhysicsBody>()->velocity();
+  EXPECT_NEAR(std::atan2(v.y, v.x) * kRadToDeg, std::atan2(along.y, along.x) * kRadToDeg, 1e-3f);
+  EXPECT_TRUE(same_position(arrows[0]->position(), last[0]));
+}
+
 TEST(Shoot, NothingMoreWhileAnArrowIsInFlight) {
   ShootingScene s;
   start_level(s);
