@@ -9,11 +9,14 @@
 #include "game/GameSession.h"
 #include "game/ReplayRun.h"
 #include "level/ReplayControls.h"
+#include "menus/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/LentBackend.h"
 #include "platform/core/ContentError.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextLabel.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace qv::app {
 
@@ -37,14 +40,60 @@ class BadgeFeed final : public EngineSystem {
   SdlScreen screen;
 };
 
+// The replay's sound on the window's device, the game's: the held game's voices wait where they
+// are (from before the replay's scene starts its music until after its last voice stopped),
+// and the replay's runtimes sound through the game's backend, at the player's mix.
+class GuestSound {
+ public:
+  explicit GuestSound(Runtime& host) : host_(host), audio_(host.system<AudioSystem>()) {
+    if (audio_) audio_->hold(true, host_.unscaled_time());
+  }
+  ~GuestSound() {
+    if (audio_) audio_->hold(false, host_.unscaled_time());
+  }
+  GuestSound(const GuestSound&) = delete;
+  GuestSound& operator=(const GuestSound&) = delete;
+
+  // Opens the replay's sound, noting its backend; none when the game has no sound at all.
+  std::function<std::unique_ptr<AudioBackend>(DebugLog&)> opener() {
+    if (!audio_) return {};
+    return [this](DebugLog&) -> std::unique_ptr<AudioBackend> {
+      auto lent = std::make_unique<LentBackend>(audio_->backend());
+      replay = lent.get();
+      return lent;
+    };
+  }
+
+  // The player's sound switches and volumes as they are now, over the recorded store: the replay
+  // is heard as the game is heard, whatever the switches read when it was recorded. A key the
+  // player's store lacks reads as lacking there too (an empty text counts as absent for each).
+  static nlohmann::json player_settings(const Runtime& host) {
+    auto over = nlohmann::json::object();
+    if (!host.has_prefs()) return over;
+    const nlohmann::json mine = host.prefs().to_json();
+    for (const char* key : {"SOUND", "MUSIC", kSfxVolumeKey, kMusicVolumeKey})
+      over[key] = mine.contains(key) ? mine[key] : nlohmann::json{{"type", "text"}, {"value", ""}};
+    return over;
+  }
+
+  LentBackend* replay = nullptr;
+
+ private:
+  Runtime& host_;
+  AudioSystem* audio_;
+};
+
 class ReplayGuest final : public WindowGuest {
  public:
-  ReplayGuest(std::unique_ptr<ClassWideKeeper> keeper, std::unique_ptr<ReplayRun> run, const ReplayWindowSetup& setup,
-              Runtime& host, SDL_Renderer* renderer, const std::string& title, const std::string& warning)
-      : keeper_(std::move(keeper)), run_(std::move(run)), title_(title), quit_at_end_(setup.quit_at_end), host_(host), renderer_(renderer) {
-    // The held game's music and sounds wait with it; the replay plays none of its own (the sound
-    // device is the game's).
-    if (auto* audio = host_.system<AudioSystem>()) audio->set_paused(true, host_.unscaled_time());
+  ReplayGuest(std::unique_ptr<ClassWideKeeper> keeper, std::unique_ptr<GuestSound> sound, std::unique_ptr<ReplayRun> run,
+              const ReplayWindowSetup& setup, Runtime& host, SDL_Renderer* renderer, const std::string& title, const std::string& warning)
+      : keeper_(std::move(keeper)),
+        sound_(std::move(sound)),
+        run_(std::move(run)),
+        title_(title),
+        quit_at_end_(setup.quit_at_end),
+        host_(host),
+        renderer_(renderer) {
     add_drawing(run_->runtime()).set_target(renderer);
 
     SessionOptions so;
@@ -76,13 +125,20 @@ class ReplayGuest final : public WindowGuest {
     if (auto* render = run_->runtime().system<RenderSystem>()) render->set_target(nullptr);
     if (auto* render = badge_->runtime().system<RenderSystem>()) render->set_target(nullptr);
     if (target_) SDL_DestroyTexture(target_);
-    if (auto* audio = host_.system<AudioSystem>()) audio->set_paused(false, host_.unscaled_time());
+    // Their voices stop with them, before the held game's go on.
+    badge_.reset();
+    run_.reset();
   }
 
   void event(const SDL_Event& e, const WindowMetrics& m) override {
     if (e.type == SDL_WINDOWEVENT) {
+      const bool was = focused_;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+      if (was != focused_) {
+        // The replay stands still in the background, and so do its sounds.
+        if (sound_->replay) sound_->replay->set_away(!focused_, run_->runtime().unscaled_time());
+      }
     }
     feed_->screen.drawable_size = {static_cast<float>(m.drawable_width), static_cast<float>(m.drawable_height)};
     feed_->screen.window_to_drawable = {m.scale_x(), m.scale_y()};
@@ -191,10 +247,13 @@ class ReplayGuest final : public WindowGuest {
     for (int i = 0; i < due; ++i) step(i == due - 1, renderer, m);
   }
 
+  // What sounds on the way is not heard: every shot of the skipped part at once would be noise.
   void skip_to_end(SDL_Renderer* renderer, const WindowMetrics& m) {
+    if (sound_->replay) sound_->replay->set_quiet(true);
     while (run_->frames_played() + 1 < run_->recording().frames.size()) step(false, renderer, m);
     if (!run_->done()) step(true, renderer, m);
     else show(renderer, m);
+    if (sound_->replay) sound_->replay->set_quiet(false);
   }
 
   // The picture as it stands, drawn again (no frame is due, or the window is in the background).
@@ -208,6 +267,8 @@ class ReplayGuest final : public WindowGuest {
 
   // First, so it is the last to go: the game's class-wide values come back after both sessions.
   std::unique_ptr<ClassWideKeeper> keeper_;
+  // Before the sessions, so it goes after them: the held game's sound waits until theirs stopped.
+  std::unique_ptr<GuestSound> sound_;
   std::unique_ptr<ReplayRun> run_;
   std::unique_ptr<GameSession> badge_;
   BadgeFeed* feed_ = nullptr;
@@ -237,8 +298,11 @@ std::unique_ptr<WindowGuest> replay_guest(Recording recording, const ReplayWindo
   // The class-wide values are the player's game's too: the replay sets its own, and the game
   // gets its back when the replay is over (or could not start).
   auto keeper = std::make_unique<ClassWideKeeper>();
+  auto sound = std::make_unique<GuestSound>(host);
+  ro.open_sound = sound->opener();
+  ro.store_over = GuestSound::player_settings(host);
   auto run = std::make_unique<ReplayRun>(std::move(recording), ro, shown_as);
-  return std::make_unique<ReplayGuest>(std::move(keeper), std::move(run), setup, host, renderer, title, warning);
+  return std::make_unique<ReplayGuest>(std::move(keeper), std::move(sound), std::move(run), setup, host, renderer, title, warning);
 }
 
 std::unique_ptr<WindowGuest> guest_for_ask(const ReplayAsk& ask, Runtime& rt, LevelRecorder& recorder,

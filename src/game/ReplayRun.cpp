@@ -29,6 +29,7 @@ ReplayRun::ReplayRun(Recording recording, const ReplayOptions& options, const st
   so.fallback_dirs = options.fallback_dirs;
   so.echo_log = options.echo_log;
   so.screen = rec_.screen;
+  so.open_sound = options.open_sound;
   so.timeline = InputTimeline::parse(nlohmann::json{{"events", rec_.events}}, shown_as, {"ad"});
   // The ads play as the player's did (their overlay takes taps that were recorded), but nothing
   // is counted, kept or shown outside this run: no analytics, reminders only in memory.
@@ -50,6 +51,7 @@ ReplayRun::ReplayRun(Recording recording, const ReplayOptions& options, const st
   if (rt.content().build_list().index_of(rec_.scene) < 0)
     throw ContentError(shown_as, "/scene", "no scene \"" + rec_.scene + "\" in this game's build list");
   fill_store(session_->prefs(), rec_.store);
+  fill_store(session_->prefs(), options.store_over);
   GameManager::_no_losstime = rec_.losses;
   GameManager::_Levelname = rec_.loss_level;
   QVNBeginnerView::canAIM = rec_.aim_ready;

@@ -6,6 +6,7 @@
 // one; `quivorn sim --input` runs one without a window and checks the outcome.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ struct ReplayOptions {
   bool echo_log = false;
   // The level's tutorials finished before it starts, as the solver plays (reference solutions).
   bool finish_tutorials = false;
+  // Where its sounds play (the window passes its own device); none: recorded silently.
+  std::function<std::unique_ptr<AudioBackend>(DebugLog&)> open_sound;
+  // Store values laid over the recorded ones, in the store's own form ({"SOUND": {"type":
+  // "text", "value": "OFF"}}): the player's sound switches and volumes as they are now, so a
+  // replay sounds as the game does. Nothing the play depends on belongs here.
+  nlohmann::json store_over = nlohmann::json::object();
 };
 
 class ReplayRun {

@@ -3,6 +3,7 @@
 // are refused with one line and exit 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -11,9 +12,13 @@
 #include "game/GameSession.h"
 #include "game/LevelRecorder.h"
 #include "game/ReplayRun.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/LentBackend.h"
 #include "platform/core/InputTimeline.h"
 #include "platform/render/FocusPause.h"
+#include "platform/store/PreferenceStore.h"
 #include "app/RunApp.h"
+#include "support/RecordingSound.h"
 #include "support/Solutions.h"
 #include "support/TempContent.h"
 
@@ -36,13 +41,16 @@ LevelRecorder::Setup recorder_setup(const fs::path& dir, const GameSession& sess
 // Level4 as the window plays it, without one: the recorder takes down what the input backend
 // (here the shipped solution's timeline) does, at the frame times it is given.
 struct RecordedPlay {
-  explicit RecordedPlay(Vec2 screen = {1920, 1080}) {
+  // `switches`: the sound and music switches on, as a player who has been to the menu has them.
+  explicit RecordedPlay(Vec2 screen = {1920, 1080}, bool switches = false) {
     SessionOptions so;
     so.content_dir = kContent;
     so.echo_log = false;
     so.screen = screen;
     so.timeline = test::shipped_solution("Level4", screen);
     session = std::make_unique<GameSession>(std::move(so));
+    if (switches)
+      for (const char* key : {"SOUND", "MUSIC"}) session->prefs().set_text(key, "ON");
     auto r = std::make_unique<LevelRecorder>(recorder_setup(shelf.dir(), *session));
     recorder = r.get();
     session->runtime().add_system(std::move(r));
@@ -247,6 +255,71 @@ TEST(Replay, TheShelfKeepsTheLatestOfEachLevelAndItsBestWin) {
   EXPECT_EQ(best.outcome.stars, 3);
   EXPECT_FALSE(fs::exists(dir.dir() / "replays" / "Level10-20261225-030000.json"));  // the oldest went
   for (const auto& e : fs::directory_iterator(dir.dir() / "replays")) EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos);
+}
+
+// A replay shown over the game sounds as the live run did, through the game's own backend, as
+// the player's switches read now; when it goes, nothing of it sounds on.
+TEST(Replay, TheSoundsOfALiveRunPlayInItsReplayOnTheGamesBackend) {
+  RecordedPlay play({1920, 1080}, true);
+  const Recording& rec = play.play({1.0 / 60});
+  const nlohmann::json live = play.session->report()["sounds"];
+  // The clips heard, of the music (the camera's voice) or of the rest: a voice stopped as it
+  // starts is not.
+  auto from = [](const nlohmann::json& sounds, bool music) {
+    std::vector<std::string> clips;
+    for (const auto& s : sounds) {
+      if (s["kind"] == "stop" || (s["kind"] == "play" && s["source"].get<std::string>().ends_with("Main Camera")) != music) continue;
+      const bool cut = std::any_of(sounds.begin(), sounds.end(), [&](const nlohmann::json& o) {
+        return o["kind"] == "stop" && o["source"] == s["source"] && o["t"] == s["t"];
+      });
+      if (!cut) clips.push_back(s["clip"]);
+    }
+    return clips;
+  };
+  ASSERT_FALSE(from(live, false).empty()) << "the live run made no sound to compare: " << live.dump();
+  ASSERT_FALSE(from(live, true).empty()) << live.dump();
+
+  struct Case {
+    const char* sound;  // the player's switches now
+    const char* music;
+    bool effects, tune;  // heard
+  };
+  const std::vector<Case> cases = {{"ON", "ON", true, true}, {"OFF", "ON", false, true}, {"ON", "OFF", true, false}, {"OFF", "OFF", false, false}};
+  for (const Case& c : cases) {
+    const std::string where = std::string("sound ") + c.sound + ", music " + c.music;
+    test::SoundCalls calls;
+    AudioSystem game(std::make_unique<test::RecordingSound>(calls));
+    ReplayOptions o = replay_options();
+    o.open_sound = [&](DebugLog&) { return std::make_unique<LentBackend>(game.backend()); };
+    o.store_over = {{"SOUND", {{"type", "text"}, {"value", c.sound}}}, {"MUSIC", {{"type", "text"}, {"value", c.music}}}};
+    double end = 0.0;
+    {
+      ReplayRun again(rec, o, "test");
+      again.run_to_end();
+      EXPECT_EQ(again.mismatch(), "") << where;
+      const nlohmann::json replayed = again.session().report()["sounds"];
+      if (c.effects && c.tune) {
+        // The same sounds in the same order, at the same moments from the first frame on (the
+        // music starts with the scene, which the replay loads a frame's time later).
+        ASSERT_EQ(replayed.size(), live.size()) << replayed.dump() << "\n" << live.dump();
+        for (size_t i = 0; i < live.size(); ++i) {
+          nlohmann::json a = replayed[i], b = live[i];
+          if (b["t"].get<double>() == 0.0) a.erase("t"), b.erase("t");
+          EXPECT_EQ(a, b) << "sound " << i << " of the replay";
+        }
+      }
+      EXPECT_EQ(!from(replayed, false).empty(), c.effects) << where;
+      EXPECT_EQ(!from(replayed, true).empty(), c.tune) << where;
+      // What it played reached the game's backend, and only that.
+      std::vector<std::string> played;
+      for (const auto& s : replayed)
+        if (s["kind"] != "stop") played.push_back(s["clip"]);
+      EXPECT_EQ(calls.started(), played) << where;
+      end = again.runtime().unscaled_time();
+    }
+    for (const auto& call : calls.calls)
+      if (call.what == "start") EXPECT_FALSE(game.backend().playing(call.voice, end)) << call.clip << " sounds on after the replay, " << where;
+  }
 }
 
 // --- The commands, run as a player's shell runs them.

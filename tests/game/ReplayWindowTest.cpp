@@ -1,11 +1,13 @@
 // Replays in a real window loop (SDL's dummy video driver): a level won through SDL's own mouse
 // events at the window's own frame times is recorded and replays without a window to the same
 // end; the win window's Replay and the pause window's Show solution play over the held level and
-// give the player's store back as it was.
+// give the player's store back as it was, sounding on the game's backend while the level's own
+// sound waits.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "solver/SolutionFile.h"
 #include "solver/SolutionReplay.h"
+#include "support/RecordingSound.h"
 #include "support/TempContent.h"
 
 namespace qv::game {
@@ -29,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kContent = fs::path(QV_SOURCE_DIR) / "content";
 
-// The player's game in a window, as `quivorn` plays it but with a store in memory and no sound.
+// The player's game in a window, as `quivorn` plays it but with a store in memory and its sound
+// written down instead of heard.
 struct WindowedGame {
   WindowedGame() {
     // The offscreen drivers and no display, whatever desktop the run happens to have: through a
@@ -42,6 +46,7 @@ struct WindowedGame {
     SessionOptions so;
     so.content_dir = kContent;
     so.echo_log = false;
+    so.open_sound = [this](DebugLog&) { return std::make_unique<test::RecordingSound>(sound); };
     session = std::make_unique<GameSession>(std::move(so));
     // A player who has no interstitials after a level: nothing lies over the win window.
     session->prefs().set_text("showadds", "yes");
@@ -141,6 +146,7 @@ struct WindowedGame {
   std::optional<Vec2> pending_up_;
 
   test::TempContent shelf;
+  test::SoundCalls sound;
   std::unique_ptr<GameSession> session;
   LevelRecorder* recorder = nullptr;
   app::ReplayWindowSetup replays;
@@ -244,6 +250,25 @@ TEST(ReplayWindow, ShowSolutionWinsTheLevelOverThePausedGameWithoutTouchingTheSt
   EXPECT_EQ(GameManager::_no_losstime, 2);
   ASSERT_NE(GameManager::m_instance.get(), nullptr);
   EXPECT_FALSE(shown(GameManager::m_instance->WinWindow));
+  // The solution sounded on the game's backend while the paused level's music was held (the
+  // device itself never paused for it); skipped to its end, no shot of it was heard; its voices
+  // stopped before the level's music went on.
+  const auto& calls = game.sound.calls;
+  const auto first_hold = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.what == "hold"; });
+  ASSERT_NE(first_hold, calls.end()) << "the game's voices were not held for the replay";
+  const auto first_let_go = std::find_if(first_hold, calls.end(), [](const auto& c) { return c.what == "let go"; });
+  ASSERT_NE(first_let_go, calls.end()) << "the game's voices were never let go";
+  std::vector<std::string> replayed;
+  std::vector<uint64_t> voices;
+  for (auto it = first_hold; it != first_let_go; ++it) {
+    EXPECT_NE(it->what, "pause");
+    if (it->what == "start") replayed.push_back(it->clip), voices.push_back(it->voice);
+  }
+  EXPECT_NE(std::find(replayed.begin(), replayed.end(), "music"), replayed.end()) << "the replay's level played no music";
+  EXPECT_EQ(std::find(replayed.begin(), replayed.end(), "blast"), replayed.end()) << "a skipped shot was heard";
+  for (uint64_t v : voices)
+    EXPECT_TRUE(std::any_of(first_hold, first_let_go, [&](const auto& c) { return c.what == "stop" && c.voice == v; }))
+        << "voice " << v << " of the replay sounds on over the game";
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ class AudioBackend {
   virtual void set_loop(uint64_t voice, bool loop, double now) = 0;
   // Holds every voice where it is (the window lost focus) or lets them go on.
   virtual void set_paused(bool paused, double now) = 0;
+  // Holds one voice where it is or lets it go on (a game held while a replay sounds over it).
+  // Apart from set_paused: a voice sounds while neither holds it, and its length counts only
+  // the time it sounded.
+  virtual void set_voice_held(uint64_t voice, bool held, double now) = 0;
   // Once per frame, for bookkeeping a device needs.
   virtual void update(double /*now*/) {}
 };

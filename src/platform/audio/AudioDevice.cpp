@@ -70,6 +70,12 @@ class DeviceOpenedLater final : public AudioBackend {
     silent_.set_paused(paused, now);
     if (device_) device_->set_paused(paused, now);
   }
+  void set_voice_held(uint64_t voice, bool held, double now) override {
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+      it->second.held = held;
+      on(it->second).set_voice_held(it->second.inner, held, now);
+    }
+  }
 
   void update(double now) override {
     if (!device_ && !given_up_) {
@@ -106,6 +112,7 @@ class DeviceOpenedLater final : public AudioBackend {
     double started = 0.0;
     uint64_t inner = 0;
     bool silent = true;
+    bool held = false;
   };
   struct Opened {
     std::unique_ptr<MixerBackend> device;
@@ -132,6 +139,7 @@ class DeviceOpenedLater final : public AudioBackend {
         silent_.stop(v.inner);
         v.inner = inner;
         v.silent = false;
+        if (v.held) device_->set_voice_held(inner, true, now);
       }
     }
   }

@@ -47,6 +47,7 @@ uint64_t AudioSystem::start_voice(Runtime& rt, const Speaker& source, const Clip
   const Mix m{clamp_volume(volume), &source == Speaker::main_camera_speaker(rt)};
   const uint64_t voice = backend_->start(*src, scaled(m), loop, rt.unscaled_time());
   if (voice) mix_[voice] = m;
+  if (voice && held_) backend_->set_voice_held(voice, true, rt.unscaled_time());
   return voice;
 }
 
@@ -72,7 +73,19 @@ void AudioSystem::set_voice_volume(uint64_t voice, float volume) {
   it->second.volume = clamp_volume(volume);
   backend_->set_volume(voice, scaled(it->second));
 }
-void AudioSystem::set_paused(bool paused, double now) { backend_->set_paused(paused, now); }
+void AudioSystem::set_paused(bool paused, double now) {
+  paused_ = paused;
+  if (held_) return;
+  backend_->set_paused(paused, now);
+  backend_paused_ = paused;
+}
+
+void AudioSystem::hold(bool held, double now) {
+  if (held == held_) return;
+  held_ = held;
+  for (const auto& [voice, m] : mix_) backend_->set_voice_held(voice, held, now);
+  if (!held && backend_paused_ != paused_) set_paused(paused_, now);
+}
 
 void AudioSystem::late_frame(Runtime& rt) {
   backend_->update(rt.unscaled_time());

@@ -44,6 +44,14 @@ class AudioSystem final : public EngineSystem {
   void set_voice_volume(uint64_t voice, float volume);
   // Holds every sound (the window lost focus) or lets it go on.
   void set_paused(bool paused, double now);
+  // Holds every voice of this runtime where it is, and any it starts meanwhile, or lets them go
+  // on: the window's game, held while a replay sounds over it on the same backend (LentBackend).
+  // A pause asked meanwhile (the window's focus) reaches the backend when the hold ends; until
+  // then the other runtime's voices are its own to pause.
+  void hold(bool held, double now);
+  bool held() const { return held_; }
+  // Where this runtime's voices sound, for another runtime to sound there too.
+  AudioBackend& backend() { return *backend_; }
   // The player's volumes, 0..1 (anything else is clamped; NaN is silence).
   void set_mix(float effects, float music);
   float effects_volume() const { return effects_; }
@@ -77,6 +85,9 @@ class AudioSystem final : public EngineSystem {
   std::vector<Record> records_;
   size_t dropped_ = 0;
   float effects_ = 1.0f, music_ = 1.0f;
+  bool held_ = false;
+  bool paused_ = false;          // as asked
+  bool backend_paused_ = false;  // as the backend was told
   std::unordered_map<uint64_t, Mix> mix_;  // voices that may still sound, for a change of volume
 };
 

@@ -57,9 +57,14 @@ int MixerBackend::channel_of(uint64_t voice) const {
   return -1;
 }
 
+double MixerBackend::clock(const Channel& c, double now) const {
+  if (paused_) now = paused_at_;
+  return c.held ? std::min(now, c.held_at) : now;
+}
+
 void MixerBackend::arm_expiry(int ch, double now) {
   const Channel& c = channels_[static_cast<size_t>(ch)];
-  if (paused_ || c.expire_at < 0.0) {
+  if (paused_ || c.held || c.expire_at < 0.0) {
     Mix_ExpireChannel(ch, -1);
     return;
   }
@@ -113,7 +118,7 @@ void MixerBackend::set_loop(uint64_t voice, bool loop, double now) {
   Channel& c = channels_[static_cast<size_t>(ch)];
   c.loop = loop && c.seconds > 0.0;
   if (!c.native_loop) return;  // update() starts it over if it should loop
-  const double t = paused_ ? paused_at_ : now;
+  const double t = clock(c, now);
   c.expire_at = c.loop ? -1.0 : c.start + std::ceil((t - c.start) / c.seconds + 1e-9) * c.seconds;
   arm_expiry(ch, t);
 }
@@ -131,19 +136,44 @@ void MixerBackend::set_paused(bool paused, double now) {
   paused_ = false;
   for (size_t i = 0; i < channels_.size(); ++i) {
     Channel& c = channels_[i];
-    if (!c.voice) continue;
-    c.start += held;
-    if (c.expire_at >= 0.0) c.expire_at += held;
-    arm_expiry(static_cast<int>(i), now);
+    if (c.voice) {
+      c.start += held;
+      if (c.expire_at >= 0.0) c.expire_at += held;
+      c.held_at += held;
+      if (c.held) continue;  // stays paused on the device until let go on its own
+      arm_expiry(static_cast<int>(i), now);
+    }
+    Mix_Resume(static_cast<int>(i));
   }
-  Mix_Resume(-1);
+}
+
+void MixerBackend::set_voice_held(uint64_t voice, bool held, double now) {
+  const int ch = channel_of(voice);
+  if (ch < 0) return;
+  Channel& c = channels_[static_cast<size_t>(ch)];
+  if (c.held == held) return;
+  const double at = paused_ ? paused_at_ : now;
+  if (held) {
+    c.held = true;
+    c.held_at = at;
+    Mix_Pause(ch);
+    Mix_ExpireChannel(ch, -1);
+    return;
+  }
+  const double stood = std::max(0.0, at - c.held_at);
+  c.held = false;
+  c.start += stood;
+  if (c.expire_at >= 0.0) c.expire_at += stood;
+  if (paused_) return;  // set_paused lets it go with the rest
+  arm_expiry(ch, now);
+  Mix_Resume(ch);
 }
 
 void MixerBackend::update(double now) {
   if (paused_) return;
   for (size_t i = 0; i < channels_.size(); ++i) {
     Channel& c = channels_[i];
-    if (!c.voice || Mix_Playing(static_cast<int>(i))) continue;
+    if (!c.voice || c.held || Mix_Playing(static_cast<int>(i))) continue;
     if (c.loop && !c.native_loop && c.chunk && Mix_PlayChannel(static_cast<int>(i), c.chunk, -1) >= 0) {
       c.native_loop = true;
       c.start = now;

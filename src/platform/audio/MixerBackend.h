@@ -30,6 +30,7 @@ class MixerBackend final : public AudioBackend {
   void set_volume(uint64_t voice, float volume) override;
   void set_loop(uint64_t voice, bool loop, double now) override;
   void set_paused(bool paused, double now) override;
+  void set_voice_held(uint64_t voice, bool held, double now) override;
   void update(double now) override;
 
  private:
@@ -42,7 +43,11 @@ class MixerBackend final : public AudioBackend {
     bool loop = false;         // what the game asked for
     bool native_loop = false;  // started looping on the device
     double expire_at = -1.0;   // a looping voice told to stop at the end of its round
+    bool held = false;         // held on its own (set_voice_held), paused on the device
+    double held_at = 0.0;
   };
+  // Where the channel's own time stands: it stands still while paused or held.
+  double clock(const Channel& c, double now) const;
   int channel_of(uint64_t voice) const;
   void arm_expiry(int channel, double now);
   Mix_Chunk* chunk(const ClipSource& clip);

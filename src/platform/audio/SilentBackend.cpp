@@ -1,5 +1,6 @@
 #include "platform/audio/SilentBackend.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -16,11 +17,15 @@ uint64_t SilentBackend::start(const ClipSource& clip, float, bool loop, double n
   return id;
 }
 
+double SilentBackend::clock(const Voice& v, double now) const {
+  if (paused_) now = paused_at_;
+  return v.held ? std::min(now, v.held_at) : now;
+}
+
 bool SilentBackend::playing(uint64_t voice, double now) const {
   auto it = voices_.find(voice);
   if (it == voices_.end()) return false;
-  if (paused_) now = paused_at_;
-  return it->second.loop || now < it->second.end;
+  return it->second.loop || clock(it->second, now) < it->second.end;
 }
 
 void SilentBackend::set_loop(uint64_t voice, bool loop, double now) {
@@ -29,7 +34,7 @@ void SilentBackend::set_loop(uint64_t voice, bool loop, double now) {
   Voice& v = it->second;
   if (v.loop && !loop) {
     // Finish the round under way.
-    const double played = (paused_ ? paused_at_ : now) - v.start;
+    const double played = clock(v, now) - v.start;
     v.end = v.start + std::ceil(played / v.seconds + 1e-12) * v.seconds;
   }
   v.loop = loop && v.seconds > 0.0;
@@ -44,9 +49,25 @@ void SilentBackend::set_paused(bool paused, double now) {
     for (auto& [id, v] : voices_) {
       v.start += held;
       v.end += held;
+      v.held_at += held;  // a held voice's hold began that much later in its own time
     }
   }
   paused_ = paused;
+}
+
+void SilentBackend::set_voice_held(uint64_t voice, bool held, double now) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end() || it->second.held == held) return;
+  Voice& v = it->second;
+  const double at = paused_ ? paused_at_ : now;
+  if (held) {
+    v.held_at = at;
+  } else {
+    const double stood = std::max(0.0, at - v.held_at);
+    v.start += stood;
+    v.end += stood;
+  }
+  v.held = held;
 }
 
 void SilentBackend::prune(double now) {

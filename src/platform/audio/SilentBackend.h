@@ -18,6 +18,7 @@ class SilentBackend final : public AudioBackend {
   void set_volume(uint64_t, float) override {}
   void set_loop(uint64_t voice, bool loop, double now) override;
   void set_paused(bool paused, double now) override;
+  void set_voice_held(uint64_t voice, bool held, double now) override;
 
  private:
   struct Voice {
@@ -25,7 +26,11 @@ class SilentBackend final : public AudioBackend {
     double seconds = 0.0;
     bool loop = false;
     double end = 0.0;  // when it stops, unless it loops
+    bool held = false;
+    double held_at = 0.0;
   };
+  // Where the voice's own time stands: it stands still while paused or held.
+  double clock(const Voice& v, double now) const;
   void prune(double now);
   std::unordered_map<uint64_t, Voice> voices_;
   uint64_t next_ = 1;

@@ -61,6 +61,19 @@ TEST(MixerBackend, VoicesStartStopAndLoopOnTheDevice) {
   mixer->set_paused(false, 0.2);
   EXPECT_TRUE(mixer->playing(looped, 0.2));
 
+  // A voice held on its own stays held through the device's pause, and plays on once let go.
+  const uint64_t other = mixer->start(tone, 1.0f, true, 0.2);
+  mixer->set_voice_held(looped, true, 0.3);
+  EXPECT_EQ(Mix_Paused(-1), 1);
+  mixer->set_paused(true, 0.4);
+  mixer->set_paused(false, 0.5);
+  EXPECT_EQ(Mix_Paused(-1), 1) << "the device's resume let the held voice go";
+  EXPECT_TRUE(mixer->playing(looped, 0.5));
+  EXPECT_TRUE(mixer->playing(other, 0.5));
+  mixer->set_voice_held(looped, false, 0.6);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  mixer->stop(other);
+
   const ClipSource broken{dir.root() / "absent.wav", 0.5};
   EXPECT_EQ(mixer->start(broken, 1.0f, false, 0.0), 0u);
   EXPECT_EQ(mixer->start(broken, 1.0f, false, 0.0), 0u);
