@@ -79,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(Shoot, PressKinds,
                                            PressCase{"LongPressOf1s", 1.0, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// One arrow is in flight, and it flies along the aim line `line` (its two ends, as drawn in the
+// frame before the shot) from the line's start.
+void expect_one_arrow_along(ShootingScene& s, const std::vector<Vec2>& line) {
+  const auto arrows = s.arrows();
+  ASSERT_EQ(arrows.size(), 1u);
+  ASSERT_EQ(line.size(), 2u);
+  const Vec2 along = (line[1] - line[0]).normalized();
+  const Vec2 v = arrows[0]->get_component<PhysicsBody>()->velocity();
+  EXPECT_NEAR(std::atan2(v.y, v.x) * kRadToDeg, std::atan2(along.y, along.x) * kRadToDeg, 1e-3f);
+  EXPECT_TRUE(same_position(arrows[0]->position(), line[0])) << "the arrow starts off the line";
+}
+
 // How the player lets go of a long-press aim: the finger's path after the hold (one point a
 // frame), and how many frames after its last move the release comes (0: in the same frame).
 struct LetGoCase {
@@ -110,14 +122,7 @@ TEST_P(LetGo, TheArrowLeavesAlongTheAimLineOnScreen) {
   ASSERT_FALSE(same_position(line[0], line[1]));
   s.release();
   s.frames(1);
-
-  const auto arrows = s.arrows();
-  ASSERT_EQ(arrows.size(), 1u);
-  const Vec2 along = (line[1] - line[0]).normalized();
-  const Vec2 v = arrows[0]->get_component<PhysicsBody>()->velocity();
-  EXPECT_NEAR(std::atan2(v.y, v.x) * kRadToDeg, std::atan2(along.y, along.x) * kRadToDeg, 1e-3f);
-  const Vec2 off = arrows[0]->position() - line[0];
-  EXPECT_NEAR(off.x * along.y - off.y * along.x, 0.0f, 1e-4f) << "the arrow starts off the line's axis";
+  expect_one_arrow_along(s, line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,13 +152,7 @@ TEST(Shoot, SpaceWhileTheKeysTurnTheAimShootsAlongTheLineOnScreen) {
     in.key(Key::space, false);
   });
   s.frames(1);
-
-  const auto arrows = s.arrows();
-  ASSERT_EQ(arrows.size(), 1u);
-  const Vec2 along = (last[1] - last[0]).normalized();
-  const Vec2 v = arrows[0]->get_component<PhysicsBody>()->velocity();
-  EXPECT_NEAR(std::atan2(v.y, v.x) * kRadToDeg, std::atan2(along.y, along.x) * kRadToDeg, 1e-3f);
-  EXPECT_TRUE(same_position(arrows[0]->position(), last[0]));
+  expect_one_arrow_along(s, last);
 }
 
 TEST(Shoot, NothingMoreWhileAnArrowIsInFlight) {
