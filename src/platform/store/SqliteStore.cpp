@@ -311,7 +311,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, WarningSink
       say("Store: " + name + " holds values that are neither a 32-bit integer nor a text under " + keys +
           "; they read as absent until set again");
     }
-    store->refresh_good_copy();
+    // The file passed the check, so the good copy may be taken from it; not here but once the
+    // run's first writes have settled (or at close), so the copy and its sync to disk stay off
+    // the way to the game's first frame.
+    store->dirty_ = true;
     return store;
   };
   const auto memory_store = [&](const std::string& line) {

@@ -210,6 +210,23 @@ TEST_F(SqliteStoreTest, TheGoodCopyFollowsWritesOnceTheyHaveSettled) {
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
+// The copy of a file that just passed its check is not taken while the game starts: it waits
+// for the run's first quiet moment, or the close, like any other change.
+TEST_F(SqliteStoreTest, TheGoodCopyOfAFileJustOpenedWaitsUntilTheRunSettles) {
+  { open()->set_int("Coins", 3); }
+  std::filesystem::remove(SqliteStore::good_copy_path(file_));
+  auto store = open();
+  store->settle(0.0);
+  EXPECT_EQ(good_copy_value(file_, "Coins"), std::nullopt) << "copied on the way to the first frame";
+  store->settle(SqliteStore::kSettleSeconds);
+  EXPECT_EQ(good_copy_value(file_, "Coins"), 3);
+
+  std::filesystem::remove(SqliteStore::good_copy_path(file_));
+  open().reset();  // a run too short to settle copies at its close
+  EXPECT_EQ(good_copy_value(file_, "Coins"), 3);
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
 TEST_F(SqliteStoreTest, TheGoodCopyIsWrittenUnderANameOfThisProcessAndLeftoversOfDeadOnesGo) {
   open().reset();
   const auto good = SqliteStore::good_copy_path(file_);
