@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/BoxShape.h"
 #include "sound/AudioManger.h"
 #include "sound/MusicRule.h"
 
@@ -19,6 +20,7 @@ void ButtonDoor::describe(TypeBuilder<ButtonDoor>& t) {
       .field("doorcurrentPosition", &ButtonDoor::doorcurrentPosition)
       .field("moveSpeed", &ButtonDoor::moveSpeed)
       .field("TutorialTargetEvent", &ButtonDoor::TutorialTargetEvent)
+      .field("pressDepth", &ButtonDoor::pressDepth)
       .method("ClickButton", &ButtonDoor::ClickButton);
 }
 
@@ -39,7 +41,27 @@ void ButtonDoor::ClickButton() {
   } else {
     log_once(where + "audio is not set; the button clicks silently");
   }
+  if (!doorOpen_) sink_plate(where);
   doorOpen_ = true;
+}
+
+void ButtonDoor::sink_plate(const std::string& where) {
+  if (pressDepth == 0.0f) return;
+  BoxShape* plate = object().get_component<BoxShape>();
+  if (!plate) {
+    log_once(where + "pressDepth is set but the button has no BoxShape; nothing sinks");
+    return;
+  }
+  BoxSize size = plate->size();
+  // The plate keeps at least the thinnest size a box collider may have.
+  if (!(pressDepth > 0.0f) || !(pressDepth <= size.height - 0.01f)) {
+    log_once(where + "pressDepth " + std::to_string(pressDepth) + " is not between 0 and the plate's height less 0.01 (" +
+             std::to_string(size.height - 0.01f) + "); the plate stays as it is");
+    return;
+  }
+  size.height -= pressDepth;
+  plate->set_offset(plate->offset() - rotate(Vec2{0.0f, pressDepth / 2.0f}, plate->angle()));
+  plate->set_size(size);
 }
 
 void ButtonDoor::on_frame() {

@@ -32,13 +32,18 @@ class ButtonDoor : public Component {
   ObjectRef doorcurrentPosition;
   float moveSpeed = 0.0f;
   Event TutorialTargetEvent;
+  // How far the plate goes down at the first press, in the button's own units: its BoxShape
+  // gives up that much height on its face side (+y), so that a crate resting on it settles onto
+  // the pressed picture instead of hanging over it. 0 leaves the plate as it is.
+  float pressDepth = 0.0f;
 
   static void describe(TypeBuilder<ButtonDoor>& t);
 
   // Presses the button: removes the light (once it is gone, nothing), raises the tutorial
   // event, shows the pressed picture, clicks (the first press only, while the player's sound is
-  // on) and opens the door. Safe in contact handlers: the light's removal waits
-  // for the frame's end.
+  // on), sinks the plate by pressDepth (the first press only) and opens the door. Safe in
+  // contact handlers: the light's removal waits for the frame's end and the plate takes its new
+  // shape at the next physics step (what touches it meets it again there).
   void ClickButton();
 
   // Every frame while open: slides the door toward doorcurrentPosition by at most
@@ -49,6 +54,8 @@ class ButtonDoor : public Component {
   bool doorOpen() const { return doorOpen_; }
 
  private:
+  void sink_plate(const std::string& where);
+
   ObjectRef Light_;
   bool doorOpen_ = false;
 };

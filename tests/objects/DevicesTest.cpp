@@ -10,6 +10,7 @@
 #include "objects/ShakeBehavior.h"
 #include "objects/branchanimation.h"
 #include "platform/audio/Speaker.h"
+#include "platform/physics/BoxShape.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/BurstEmitter.h"
 #include "platform/render/MotionPlayer.h"
@@ -107,24 +108,31 @@ TEST(ButtonDoor, MissingPiecesAreReportedAndPressingStillWorks) {
 }
 
 // The shipped button on a bouncy floor (the frame's own kind, restitution 1) with a shipped door,
-// for what lands on it or strikes it. The plate's top is at y = -4.1; `wall_button` puts a second
-// copy, face to the left, on a wall whose inner face is at x = 3, low enough for a crate on the floor.
+// for what lands on it or strikes it. The plate's top is at y = -4.1; a second copy, WallButton,
+// faces left from a wall whose inner face is at x = 3, low enough for a crate on the floor.
 std::string plate_scene(const std::string& extra) {
   auto button = [](const char* name, Vec2 at, int rotation) {
-    return R"({"template": "Button", "name": ")" + std::string(name) + R"(", "position": )" + vec_json(at) +
-           R"(, "rotation": )" + std::to_string(rotation) + R"(, "overrides": [{"path": ".", "component": "ButtonDoor", "fields": {
-               "door": "/Door1/Door", "doorcurrentPosition": "/Door1/OpenMark", "doorEndPosition": "/Door1/OpenMark"}}]})";
+    std::string b = R"({"template": "Button", "name": ")";
+    b += name;
+    b += R"(", "position": )" + vec_json(at) + R"(, "rotation": )" + std::to_string(rotation);
+    b += R"(, "overrides": [{"path": ".", "component": "ButtonDoor", "fields": {
+           "door": "/Door1/Door", "doorcurrentPosition": "/Door1/OpenMark", "doorEndPosition": "/Door1/OpenMark"}}]})";
+    return b;
   };
-  return "[" + level_controller_json(1) + R"(, {"include": "SoundPlayer"}, )" + wall_json("Floor", {0, -5}, {30, 1}) + ", " +
-         wall_json("Wall", {3.2f, -2}, {0.4f, 6}) + ", " + button("Button", {0, -4.3f}, 0) + ", " +
-         button("WallButton", {2.8f, -4.05f}, 90) + R"(, {"template": "Door", "name": "Door1", "position": [-5, -3]}, )" + extra + "]";
+  std::string scene = "[";
+  scene += level_controller_json(1) + R"(, {"include": "SoundPlayer"}, )";
+  scene += wall_json("Floor", {0, -5}, {30, 1}) + ", " + wall_json("Wall", {3.2f, -2}, {0.4f, 6}) + ", ";
+  scene += button("Button", {0, -4.3f}, 0) + ", " + button("WallButton", {2.8f, -4.05f}, 90) + ", ";
+  scene += R"({"template": "Door", "name": "Door1", "position": [-5, -3]}, )" + extra + "]";
+  return scene;
 }
 
 const std::vector<std::string> kPlateShipped = {"Button", "Door", "Box", "Arrow", "ArrowSpark"};
 
 TEST(ButtonDoor, ACrateThatLandsOnTheButtonStaysOnItAndOpensTheDoor) {
   // However it arrives, the crate leaves the plate no faster than it would leave the floor or a
-  // shelf (its own slight bounce), so it neither hops off nor is thrown back across the level.
+  // shelf (its own slight bounce), so it neither hops off nor is thrown back across the level,
+  // and it comes to rest on the pressed plate, not over it.
   struct Case {
     const char* name;
     const char* button;
@@ -133,12 +141,14 @@ TEST(ButtonDoor, ACrateThatLandsOnTheButtonStaysOnItAndOpensTheDoor) {
     float density;
     Vec2 rest;  // where the crate settles, or NaN x where it does not stay put (it skates on)
   };
-  const float kRestY = -4.1f + 0.45f;
+  // On the pressed plate, which has gone down with its picture.
+  const float kRestY = -4.1f - 0.15f + 0.45f;
   const float nan = std::nanf("");
   const Case cases[] = {
       {"dropped from a unit above the plate", "Button", {0, kRestY + 1}, {0, 0}, {0, 1}, 1, {0, kRestY}},
       {"dropped from three units", "Button", {0, kRestY + 3}, {0, 0}, {0, 1}, 1, {0, kRestY}},
       {"a heavy crate thrown down on it", "Button", {0, kRestY + 2}, {0, -6}, {0, 1}, 4, {0, kRestY}},
+      {"landing while it drifts sideways", "Button", {-0.45f, kRestY + 1}, {1, 0}, {0, 1}, 1, {0, kRestY}},
       {"skating along greased ground into a wall button", "WallButton", {1, -4.05f}, {6, 0}, {-1, 0}, 1, {nan, 0}},
   };
   for (const Case& c : cases) {
@@ -164,10 +174,48 @@ TEST(ButtonDoor, ACrateThatLandsOnTheButtonStaysOnItAndOpensTheDoor) {
     EXPECT_GT(f.find("Door1/Door")->position().y, -2.9f) << "the door is on its way up";
     if (!std::isnan(c.rest.x)) {
       const Vec2 at = f.find("Crate")->position();
-      EXPECT_NEAR(at.x, c.rest.x, 0.05f) << "it sits on the plate";
-      EXPECT_NEAR(at.y, c.rest.y, 0.05f);
+      EXPECT_NEAR(at.x, c.rest.x, 0.1f) << "it sits on the plate";
+      EXPECT_NEAR(at.y, c.rest.y, 0.02f);
     }
   }
+}
+
+TEST(ButtonDoor, TheFirstPressSinksThePlateByPressDepthOrSaysWhyItCannot) {
+  struct Case {
+    const char* depth;
+    float height, offset_y;  // the plate after two presses
+    const char* line;        // logged once, or null
+  };
+  const Case cases[] = {
+      {"0.15", 0.25f, -0.075f, nullptr},
+      {"0", 0.4f, 0, nullptr},
+      {"0.395", 0.4f, 0, "ButtonDoor on Button: pressDepth 0.395000 is not between 0 and the plate's height less 0.01"},
+      {"-0.1", 0.4f, 0, "ButtonDoor on Button: pressDepth -0.100000 is not between 0 and the plate's height less 0.01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("pressDepth ") + c.depth);
+    PlayFixture f({{"Room", R"([{"name": "Button", "tag": "button", "rotation": 90, "components": [
+        {"type": "BoxShape", "fields": {"size": [0.6, 0.4]}},
+        {"type": "ButtonDoor", "fields": {"Img": ["art/button.svg", "art/button_pressed.svg"], "pressDepth": )" +
+                                std::string(c.depth) + "}}]}]"}},
+                  {});
+    f.load("Room");
+    auto& button = f.get<game::ButtonDoor>("Button");
+    button.ClickButton();
+    button.ClickButton();
+    f.frames(2);
+    const BoxShape& plate = f.get<BoxShape>("Button");
+    EXPECT_FLOAT_EQ(plate.size().width, 0.6f);
+    EXPECT_NEAR(plate.size().height, c.height, 1e-5f) << "sunk once, not at every press";
+    EXPECT_NEAR(plate.offset().x, 0, 1e-5f);
+    EXPECT_NEAR(plate.offset().y, c.offset_y, 1e-5f) << "the base stays where it stands";
+    EXPECT_EQ(c.line ? f.lines(c.line) : 0, c.line ? 1 : 0);
+  }
+  PlayFixture bare({{"Room", R"([{"name": "Button", "tag": "button", "components": [
+      {"type": "ButtonDoor", "fields": {"Img": ["art/button.svg", "art/button_pressed.svg"], "pressDepth": 0.1}}]}])"}}, {});
+  bare.load("Room");
+  bare.get<game::ButtonDoor>("Button").ClickButton();
+  EXPECT_EQ(bare.lines("ButtonDoor on Button: pressDepth is set but the button has no BoxShape; nothing sinks"), 1);
 }
 
 TEST(ButtonDoor, ArrowsStillRicochetFromTheButtonAtFullSpeed) {
