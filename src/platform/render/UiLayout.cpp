@@ -166,7 +166,7 @@ void UiLayout::rebuild(const Runtime& rt, Vec2 screen) {
   node_of_.clear();
   node_of_.reserve(nodes_.size());
   for (uint32_t i = 0; i < nodes_.size(); ++i) node_of_.emplace_back(nodes_[i].object, i);
-  std::sort(node_of_.begin(), node_of_.end());
+  std::sort(node_of_.begin(), node_of_.end(), [](const auto& a, const auto& b) { return std::less<const SceneObject*>{}(a.first, b.first); });
 
   // Lifted modal elements move in front of the layers below their order; everything else keeps
   // the layers' order and, within it, the hierarchy's, so a stable sort of the indices suffices.
