@@ -277,6 +277,22 @@ def shutter(name, x, y, travel, speed, length=1.8, vertical=True):
                           {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [length, 0.4]}}]}
 
 
+def cage(name, x, bottom, top, speed, riders=(), width=1.4, dwell=0, start_up=True):
+    """A hoist's cage: a carrier deck (a Platform copy) that a shaft's mover runs up and down between
+    heights `bottom` and `top` at x, starting at the bottom and heading up first (down when not
+    `start_up`), standing `dwell` seconds at each end. `riders` (Grulks, barrels) stand in the cage's
+    own frame and ride along as its children. Two objects: the cage, and its shaft (which holds the
+    mover and the two stops)."""
+    mover = {"platform": "/" + name, "moveSpeed": speed, "points": ["./Low", "./High"], "pointSelection": 1 if start_up else 0}
+    if dwell:
+        mover["dwell"] = dwell
+    return [{"template": "Platform", "name": name, "position": [x, bottom if start_up else top], "children": list(riders), "overrides": [
+                {"path": ".", "component": "BoxShape", "fields": {"size": [width, 0.4]}},
+                {"path": ".", "component": "SpriteVisual", "fields": {"sprite": "art/lift.svg", "size": [width, 0.4]}}]},
+            {"name": name + "Shaft", "position": [x, 0], "components": [{"type": "MovePlatform", "fields": mover}],
+             "children": [{"name": "Low", "position": [0, bottom]}, {"name": "High", "position": [0, top]}]}]
+
+
 def cart(name, x, y, x0, x1, speed, riders=(), width=1.6, start_right=True):
     """An ore cart: a carrier deck (a Platform copy) that a rail's mover runs to and fro between x0 and
     x1 at height y, starting at x and heading for x1 first (x0 when not `start_right`). `riders`

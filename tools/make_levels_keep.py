@@ -7,10 +7,12 @@ Each level's comment says what it asks of the player: the catch (what looks in t
 and the discovery that gets round it, and how many arrows earn three stars.
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
 from levelkit import (FLOOR_TOP, lift, box, wall, grulk, on_floor, shelf, barrel, button, portal,
-                      hedge, tree, back_wall, shutter, world_level, write_levels)
+                      hedge, tree, back_wall, shutter, cage, world_level, write_levels)
 
 BACKGROUND = "art/background_keep.svg"
 SLATE = "#cfd2ee"  # the keep's slate tint on the steel wall picture
+WINDOW_LOW, WINDOW_HIGH = -0.2, 1.3  # Level48's window in its tower wall
+LOFT = 2.4  # and the floor of the loft its cage rises into
 
 
 def stone(name, x, y, w, h):
@@ -77,16 +79,19 @@ levels = {
      *portal("PortalB", 6.0, -3.85, "ExitB", 2.95, 1.3, 0),
      grulk("Grulk", 3.8, 1.225), grulk("Grulk2", 5.0, 1.225), grulk("Grulk3", 6.2, 1.225)]),
  "Level48": level(
-     "A hoist. A Grulk stands on a greased ledge high in a hall whose wall and roof hide it from every arrow; a hoist "
-     "beside the ledge carries a crate up and down its shaft, past a window in the wall. The catch: when the crate is "
-     "low, an arrow through the window finds only the shaft. The discovery: as the hoist brings the crate level with "
-     "the ledge, just after the start, an arrow through the window shoves it along the ledge into the Grulk. The Grulk "
-     "by the wall takes the other arrow.", 2, 2, [
-     grulk("Grulk", 0.0, on_floor(0.95)),
-     stone("ShaftWall", 0.9, -1.825, 0.4, 5.45), stone("Lintel", 0.9, 3.4, 0.4, 1.4), stone("Roof", 4.0, 2.9, 6.6, 0.4),
-     lift("Hoist", 1.7, FLOOR_TOP + 0.15, 1.3, 0.9), box("Crate", 1.7, FLOOR_TOP + 0.3 + 0.45, density=2),
-     shelf("Ledge", 4.9, 1.25, 4.4, friction=0), back_wall(SLATE),
-     grulk("Grulk2", 5.8, 1.925)]),
+     "A Grulk on a hoist. A Grulk rides a cage up and down a sealed tower, standing a moment at the top and at the "
+     "foot, where the tower's wall hides it; the wall has one window half way up. The catch: the Grulk is out of "
+     "sight at both stops, and an arrow through the window while it is away only rattles round the empty tower. The "
+     "discovery: the cage carries it past the window on its way up and again on its way down; watch it go by once "
+     "(it rides up during the countdown) and loose as it comes down into the window. The Grulk in the open takes "
+     "the other arrow, while the cage is at the top.", 2, 2, [
+     grulk("Grulk", 1.0, on_floor(0.95)),
+     stone("TowerLow", 5.2, (FLOOR_TOP + WINDOW_LOW) / 2, 0.4, WINDOW_LOW - FLOOR_TOP),
+     stone("TowerHigh", 5.2, (WINDOW_HIGH + 4.8) / 2, 0.4, 4.8 - WINDOW_HIGH), back_wall(SLATE),
+     # The loft over the shaft: the cage's deck fills its hatch at the top stop, so the Grulk stands there out of
+     # reach of every arrow that gets into the tower below.
+     stone("LoftNear", 5.5, LOFT, 0.2, 0.4), stone("LoftFar", 7.0, LOFT, 0.2, 0.4),
+     *cage("Cage", 6.25, FLOOR_TOP + 0.25, LOFT, 1.2, dwell=1.5, width=1.2, riders=[grulk("Grulk2", 0, 0.675)])]),
  "Level49": level(
      "A door that opens the way for a later arrow. The Grulk waits behind a door in a vault wall; that door's button is high in the vault's top room, out of every arrow's reach; a portal whose exit faces that button is shut in a closet by a gate, whose own button is on the closet's face. The catch: three things in the way, in a set order. The discovery: strike the gate's button; send an arrow low through the open gate into the portal, whose exit strikes the vault's button; then shoot low through the gate, over the portal and through the open door at the Grulk on its step.", 1, 3, [
      stone("VaultWall", 2.6, 1.6, 0.4, 6.3), back_wall(SLATE),

@@ -6,11 +6,13 @@ levels open with a slab alone in the open, then put it with boxes, hedges, barre
 Each level's comment says what it asks of the player: the catch (what looks in the way of the obvious
 shot) and the discovery that gets round it, and how many arrows earn three stars.
 Run it again after changing a layout; `quivorn solve --scene LevelN --all-screens` proves a level."""
-from levelkit import (wall, grulk, on_floor, shelf, barrel, box,
+from levelkit import (FLOOR_TOP, lift, wall, grulk, on_floor, shelf, barrel, box,
                       button, hedge, slab, tree, back_wall, world_level, write_levels)
 
 BACKGROUND = "art/background_quarry.svg"
 STONE = "#ecd2b2"  # the quarry's sandstone tint on the steel wall picture
+DENSITY = 3
+HOIST_TOP = 1.85  # Level38's hoist deck at its top stop: its top is level with the chute's head
 
 
 def rock(name, x, y, w, h):
@@ -109,16 +111,18 @@ levels = {
          back_wall(STONE),
          grulk("Grulk", 5.9, on_floor(0.95))]),
  "Level38": level(
-     "A crate shut in a cubby. A heavy-looking crate sits on a greased rail in a cubby high in the middle, walled on the "
-     "bow's side and roofed, at the head of a chute that runs down into a fenced, roofed pit with a Grulk; a powder barrel "
-     "stands on the ledge outside the cubby's wall. The catch: no arrow reaches the crate. The discovery: the barrel's blast "
-     "reaches through the wall and gives the crate the shove that sends it down the chute into the pit (the barrel is too "
-     "far from the pit to harm the Grulk itself). The Grulk in the open takes the other arrow.",
+     "A quarry hoist. A crate rides a hoist up a walled shaft in the middle and stands a while at the top, level with "
+     "the head of a greased chute that runs down into a fenced, roofed pit with a Grulk. The catch: no arrow reaches "
+     "the pit, and while the crate rides the shaft its walls hide it. The discovery: the hoist brings the crate above "
+     "the shaft's wall and waits there three seconds (the first time just as the countdown ends); an arrow into it "
+     "then shoves it off the deck onto the chute, and it slides down into the pit. Miss the moment and the hoist takes it down and "
+     "brings it back. The Grulk in the open takes the other arrow.",
      2, 2, [
          grulk("Grulk", -2.5, on_floor(0.95)),
-         shelf("Ledge", -0.5, 1.8, 1.4), barrel("Barrel", -0.5, 2.5), shelf("Rail", 0.95, 1.8, 1.5, friction=0),
-         rock("CubbyWall", 0.25, 2.75, 0.3, 1.5), rock("CubbyRoof", 0.95, 3.6, 1.7, 0.3),
-         box("Crate", 0.85, 2.45),
+         lift("Hoist", 0.2, FLOOR_TOP + 0.15, HOIST_TOP, 2.0, start_up=False, dwell=3.0),
+         box("Crate", 0.2, FLOOR_TOP + 0.3 + 0.45, density=DENSITY),
+         rock("ShaftNear", -1.0, (FLOOR_TOP + HOIST_TOP - 0.55) / 2, 0.3, HOIST_TOP - 0.55 - FLOOR_TOP),
+         rock("ShaftFar", 1.4, (FLOOR_TOP + HOIST_TOP + 0.1) / 2, 0.3, HOIST_TOP + 0.1 - FLOOR_TOP),
          stone_slab("Chute", 2.9, 0.75, 3.6, -36, greased=True),
          rock("Fence", 4.2, -2.6, 0.5, 3.9), rock("Roof", 5.9, 1.6, 3.4, 0.4), back_wall(STONE),
          grulk("Grulk2", 5.4, on_floor(0.95))]),

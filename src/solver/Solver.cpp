@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "platform/core/ContentError.h"
 #include "platform/physics/PhysicsBody.h"
@@ -494,12 +495,21 @@ ScreenSolve Search::run() {
 
   std::vector<Win> wins = search(root, {0.0}, out);
   // Lifts and moving platforms make the moment of a shot matter: without a three-star win
-  // shooting at once, the search tries again with waits before each shot, and keeps the better.
+  // shooting at once, or with only wins that need a shot finer than the fragile limit (a lucky
+  // bounce onto a rider where waiting for it to come by is the real play), the search tries
+  // again with waits before each shot, and keeps the better: fewer arrows, then more stars,
+  // then the steadier.
   auto stars_of = [](const std::vector<Win>& w) { return w.empty() ? -1 : w.front().result["stars"].get<int>(); };
   auto arrows_of = [](const std::vector<Win>& w) { return w.empty() ? 99 : static_cast<int>(w.front().node.shots.size()) + 1; };
-  if (stars_of(wins) < 3 && root_info.value("carriers", false)) {
+  auto steadiest = [](const std::vector<Win>& w) {
+    double best = -1.0;
+    for (const Win& x : w) best = std::max(best, x.narrowest());
+    return best;
+  };
+  if ((stars_of(wins) < 3 || steadiest(wins) < kFragile) && root_info.value("carriers", false)) {
     std::vector<Win> timed = search(root, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, out);
-    if (arrows_of(timed) < arrows_of(wins) || (arrows_of(timed) == arrows_of(wins) && stars_of(timed) > stars_of(wins))) wins = std::move(timed);
+    const auto key = [&](const std::vector<Win>& w) { return std::make_tuple(-arrows_of(w), stars_of(w), std::min(steadiest(w), kFragile)); };
+    if (key(timed) > key(wins)) wins = std::move(timed);
   }
   out.candidates = candidates_;
   if (wins.empty()) return out;

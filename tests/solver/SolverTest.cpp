@@ -29,10 +29,11 @@ std::string wall(const std::string& name, double x, double y, double w, double h
 
 // A level with the shipped furniture, frame, hero and layout, one Grulk at (gx, gy) and the
 // given extra objects.
-std::string level(double gx, double gy, const std::vector<std::string>& extra = {}) {
+std::string level(double gx, double gy, const std::vector<std::string>& extra = {}, int enemies = 1, int three_stars_left = 4) {
   std::string objects = R"([{"template": "LevelController", "name": "GameManager", "overrides": [
-      {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": 1}},
-      {"path": ".", "component": "Rating", "fields": {"onestar": 2, "twostar": 3, "threestar": 4}}]},
+      {"path": ".", "component": "GameManager", "fields": {"MaxEnemy": )" + std::to_string(enemies) + R"(}},
+      {"path": ".", "component": "Rating", "fields": {"onestar": )" + std::to_string(three_stars_left - 2) + R"(, "twostar": )" +
+                        std::to_string(three_stars_left - 1) + R"(, "threestar": )" + std::to_string(three_stars_left) + R"(}}]},
     {"include": "LevelFurniture"},)";
   objects += wall("Floor", 0, -5.1, 26, 1.1) + "," + wall("Ceiling", 0, 5, 26, 0.5) + "," + wall("LeftWall", -7.6, 0, 0.5, 11.25) + "," +
              wall("RightWall", 7.6, 0, 0.5, 11.25) + ",";
@@ -132,18 +133,25 @@ TEST(SolveCommand, BadArgumentsExitWithTwo) {
     EXPECT_EQ(run_app(args).code, 2) << args;
 }
 
-// A crate on a lift, and a Grulk riding a cage that a rail's mover runs up and down: `speed` 0
-// leaves both standing.
+// A Grulk riding a cage that a shaft's mover runs between heights `low` and `high` at x.
+std::string cage(double x, double low, double high, double speed, double dwell, double width = 1.2) {
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, R"({"template": "Platform", "name": "Cage", "position": [%g, %g], "children": [
+        {"template": "Grulk", "name": "Rider", "position": [0, 0.675]}],
+       "overrides": [{"path": ".", "component": "BoxShape", "fields": {"size": [%g, 0.4]}}]},
+      {"name": "CageShaft", "position": [%g, 0], "components": [{"type": "MovePlatform", "fields": {"platform": "/Cage", "moveSpeed": %g,
+        "dwell": %g, "points": ["./Low", "./High"], "pointSelection": 1}}],
+       "children": [{"name": "Low", "position": [0, %g]}, {"name": "High", "position": [0, %g]}]})",
+                x, low, width, x, speed, dwell, low, high);
+  return buf;
+}
+
+// A crate on a lift, and a Grulk riding a cage: `speed` 0 leaves both standing.
 std::vector<std::string> riders(double speed, double dwell) {
-  char lift[512], cage[1024];
+  char lift[512];
   std::snprintf(lift, sizeof lift, R"({"template": "Lift", "name": "Hoist", "position": [0, -4.4], "overrides": [
       {"path": ".", "component": "MovePlatform", "fields": {"moveSpeed": %g, "dwell": %g}}]})", speed, dwell);
-  std::snprintf(cage, sizeof cage, R"({"template": "Platform", "name": "Cage", "position": [5, -4.3], "children": [
-        {"template": "Grulk", "name": "Rider", "position": [0, 0.675]}]},
-      {"name": "CageRail", "position": [5, 0], "components": [{"type": "MovePlatform", "fields": {"platform": "/Cage", "moveSpeed": %g,
-        "dwell": %g, "points": ["./Low", "./High"], "pointSelection": 1}}],
-       "children": [{"name": "Low", "position": [0, -4.3]}, {"name": "High", "position": [0, 2.5]}]})", speed, dwell);
-  return {lift, R"({"template": "Box", "name": "Crate", "position": [0, -3.8]})", cage};
+  return {lift, R"({"template": "Box", "name": "Crate", "position": [0, -3.8]})", cage(5, -4.3, 2.5, speed, dwell)};
 }
 
 TEST(LevelRun, ALevelThatDiffersOnlyInWhereItsLiftsAreIsOnePositionAtRest) {
@@ -184,6 +192,30 @@ TEST(LevelRun, ALevelThatDiffersOnlyInWhereItsLiftsAreIsOnePositionAtRest) {
     crate->set_position(crate->position() + Vec2{0.6f, 0.0f});
     EXPECT_NE(run.signature(), before);
   }
+}
+
+TEST(SolveCommand, ACrateRidingALiftForEverIsNotProgressOnEveryShot) {
+  // A door button on the floor opens the closet of the Grulk; beside it a lift carries a crate up
+  // and down for ever. Every shot ends with the crate somewhere else on its ride: counted as a
+  // change of the level, each miss became a position of its own to search from, and the search
+  // took twice the candidates (1141 against 536 now).
+  const std::vector<std::string> objects = {
+      R"({"template": "Lift", "name": "Hoist", "position": [5.5, -4.4], "overrides": [{"path": ".", "component": "MovePlatform", "fields": {"moveSpeed": 1}}]})",
+      R"({"template": "Box", "name": "Crate", "position": [5.5, -3.8]})",
+      R"({"template": "Button", "name": "Button1", "position": [0.0, -4.35], "overrides": [{"path": ".", "component": "ButtonDoor",
+          "fields": {"door": "/Gate/Door", "doorcurrentPosition": "/Gate/OpenMark", "doorEndPosition": "/Gate/OpenMark"}}]})",
+      R"({"template": "Door", "name": "Gate", "position": [2.6, -3.05]})", wall("GateTop", 2.6, 0.2, 0.4, 3.5),
+      wall("ClosetRoof", 3.6, -1.45, 2.4, 0.3), wall("ClosetBack", 4.6, -3.0, 0.4, 3.0)};
+  const FixtureContent content({{"Level93", level(3.6, -4.05, objects, 1, 3)}});
+  const fs::path out = content.dir() / "figures.json";
+  const Result r = run_app("solve --scene Level93 --jobs 4 --content '" + content.dir().string() + "' --out '" + out.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto doc = nlohmann::json::parse(std::ifstream(out));
+  const auto& s = doc["screens"][0];
+  EXPECT_EQ(s["won"], true);
+  EXPECT_EQ(s["arrows"], 2);
+  EXPECT_EQ(s["stars"], 3);
+  EXPECT_LT(s["candidates"].get<int>(), 800);
 }
 
 TEST(SolutionFile, ProblemsAreNamedByFileAndPath) {
