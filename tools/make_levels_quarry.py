@@ -11,7 +11,8 @@ from levelkit import (FLOOR_TOP, lift, wall, grulk, on_floor, shelf, barrel, box
 
 BACKGROUND = "art/background_quarry.svg"
 STONE = "#ecd2b2"  # the quarry's sandstone tint on the steel wall picture
-DENSITY = 3
+DENSITY = 3  # Level38's crate: heavy, so an arrow slides it off the hoist's deck instead of flinging it over the chute
+DECK_FRICTION = 0  # and the hoist's deck is greased like the chute
 HOIST_TOP = 1.85  # Level38's hoist deck at its top stop: its top is level with the chute's head
 
 
@@ -21,6 +22,16 @@ def rock(name, x, y, w, h):
 
 def stone_slab(name, x, y, length, angle, greased=False):
     return slab(name, x, y, length, angle, greased=greased, color=STONE)
+
+
+def hoist(name, x, bottom, top, speed, dwell):
+    # A hoist that waits at the foot of its shaft first, with a greased deck: a crate shoved at the top
+    # stop slides off it onto the chute wherever the arrow strikes it, rather than tumbling in place.
+    # Its deck is no wider than the crate, so no end of it sticks out to catch an arrow meant for the crate.
+    doc = lift(name, x, bottom, top, speed, start_up=False, dwell=dwell)
+    doc["overrides"] += [{"path": "./Deck", "component": "BoxShape", "fields": {"friction": DECK_FRICTION, "size": [1.1, 0.3]}},
+                         {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [1.1, 0.3]}}]
+    return doc
 
 
 def level(comment, max_enemy, fewest, objs):
@@ -115,13 +126,13 @@ levels = {
      "the head of a greased chute that runs down into a fenced, roofed pit with a Grulk. The catch: no arrow reaches "
      "the pit, and while the crate rides the shaft its walls hide it. The discovery: the hoist brings the crate above "
      "the shaft's wall and waits there three seconds (the first time just as the countdown ends); an arrow into it "
-     "then shoves it off the deck onto the chute, and it slides down into the pit. Miss the moment and the hoist takes it down and "
+     "then slides the heavy crate off the greased deck onto the chute, and it slides down into the pit. Miss the moment and the hoist takes it down and "
      "brings it back. The Grulk in the open takes the other arrow.",
      2, 2, [
          grulk("Grulk", -2.5, on_floor(0.95)),
-         lift("Hoist", 0.2, FLOOR_TOP + 0.15, HOIST_TOP, 2.0, start_up=False, dwell=3.0),
-         box("Crate", 0.2, FLOOR_TOP + 0.3 + 0.45, density=DENSITY),
-         rock("ShaftNear", -1.0, (FLOOR_TOP + HOIST_TOP - 0.55) / 2, 0.3, HOIST_TOP - 0.55 - FLOOR_TOP),
+         hoist("Hoist", 0.65, FLOOR_TOP + 0.15, HOIST_TOP, 2.0, dwell=3.0),
+         box("Crate", 0.65, FLOOR_TOP + 0.3 + 0.45, density=DENSITY),
+         rock("ShaftNear", -0.2, (FLOOR_TOP + HOIST_TOP - 0.55) / 2, 0.3, HOIST_TOP - 0.55 - FLOOR_TOP),
          rock("ShaftFar", 1.4, (FLOOR_TOP + HOIST_TOP + 0.1) / 2, 0.3, HOIST_TOP + 0.1 - FLOOR_TOP),
          stone_slab("Chute", 2.9, 0.75, 3.6, -36, greased=True),
          rock("Fence", 4.2, -2.6, 0.5, 3.9), rock("Roof", 5.9, 1.6, 3.4, 0.4), back_wall(STONE),
