@@ -154,6 +154,9 @@ std::vector<Vec2> AimGuide::guide_path(Vec2 start, Vec2 direction) const {
 }
 
 void AimGuide::on_frame() {
+  // An arm that turns after this step would leave the line a frame behind it, and a release in
+  // the next frame would shoot along the arm, not the line.
+  if (rotateArm* a = arm.get(); a && a->is_live()) a->aim_at_pointer();
   const bool aim = aiming();
   SceneObject* spawn = from.get();
   if (!aim || !spawn) {

@@ -31,7 +31,9 @@ float rotateArm::clamp_angle(float a, float upper) {
 
 void rotateArm::on_create() { cam = Camera::main_camera(runtime()); }
 
-void rotateArm::on_frame() {
+void rotateArm::on_frame() { aim_at_pointer(); }
+
+void rotateArm::aim_at_pointer() {
   if (const GameManager* gm = GameManager::m_instance.get(); gm && gm->GameEnd) return;
   if (!cam) cam = Camera::main_camera(runtime());
   SceneObject* arm = bras.get();

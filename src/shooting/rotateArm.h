@@ -2,8 +2,8 @@
 // Turns a sprite-drawn hero's arm (`bras`) and its arrow spawn point (`vise`) toward the pointer,
 // between -10 degrees and an upper limit that depends on which hero part `my` shows.
 //
-// Hooks: on_create takes the main camera. The frame step reads the pointer and sets the two
-// rotations; it does nothing while the level has ended. Nothing is spawned or removed.
+// Hooks: on_create takes the main camera. The frame step (aim_at_pointer) reads the pointer and
+// sets the two rotations; it does nothing while the level has ended. Nothing is spawned or removed.
 
 #include <string>
 
@@ -41,6 +41,11 @@ class rotateArm : public Component {
 
   void on_create() override;
   void on_frame() override;
+  // Turns the arm and the spawn point toward this frame's pointer: the frame step does it, and
+  // the aim guide first, when its own step comes earlier, so the line it draws shows this
+  // frame's arm (a release next frame shoots along that arm). Setting the same rotations twice
+  // in a frame changes nothing.
+  void aim_at_pointer();
 
 };
 

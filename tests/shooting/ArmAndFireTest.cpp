@@ -5,6 +5,7 @@
 
 #include "ShootingScene.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/render/LineVisual.h"
 #include "projectiles/Ricochet.h"
 #include "shooting/Fire.h"
 #include "shooting/rotateArm.h"
@@ -16,12 +17,18 @@ namespace {
 // A sprite hero at the origin: the body picture `my`, the arm "ArmRotat" with the spawn point,
 // the aiming component on `aim_object` and the bow on `bow_object`.
 struct SpriteHero {
-  PlayFixture play;
-  Hands* hands = nullptr;
-
-  explicit SpriteHero(const std::string& body_sprite = "art/hero_sprite/body.svg", const std::string& aim_object = "Aim",
-                      const std::string& bow_object = "Bow", const std::string& bow_extra = "")
-      : play({{"Level11", R"([
+  static std::string scene(const std::string& body_sprite, const std::string& aim_object, const std::string& bow_object,
+                           const std::string& bow_extra, bool bow_first, const std::string& bow_components) {
+    const std::string aim = R"({"name": ")" + aim_object +
+                            R"(", "components": [{"type": "rotateArm", "fields": {"my": "/Body", "bras": "/ArmRotat", "vise": "/ArmRotat/vise"}}]})";
+    const std::string bow = R"({"name": ")" + bow_object + R"(", "components": [
+              {"type": "Speaker"},
+              {"type": "MotionPlayer", "fields": {"motion": {"initial": "ready", "parameters": {"_relesearrow": false, "readyaroow": false},
+                  "states": {"ready": {"loop": true, "length": 1, "tracks": []}}}}},
+              {"type": "Fire", "fields": {"Prefabullet": "TestArrow", "vise": "/ArmRotat/vise", "bras": "/ArmRotat", "shoot": "release",
+                  "animator": ".", "arrowReleased": ["art/box.svg", "art/barrel.svg"], "flames": "/Flames")" +
+                            bow_extra + "}}" + bow_components + "]}";
+    return R"([
           {"name": "Main Camera", "components": [{"type": "Camera", "fields": {"size": 5}}]},
           {"include": "SoundPlayer"},
           {"name": "HUD", "children": [{"name": "Count", "components": [{"type": "TextLabel"}]},
@@ -29,19 +36,25 @@ struct SpriteHero {
           {"name": "GameManager", "components": [{"type": "GameManager", "fields": {"MaxEnemy": 3,
               "MunitionText": "/HUD/Count", "m_Image": "/HUD/Arrows",
               "arrowDecrease": ["art/box.svg", "art/barrel.svg", "art/box.svg", "art/barrel.svg", "art/box.svg", "art/barrel.svg"]}}]},
-          {"name": "Body", "components": [{"type": "SpriteVisual", "fields": {"sprite": ")" + body_sprite + R"("}}]},
+          {"name": "Body", "components": [{"type": "SpriteVisual", "fields": {"sprite": ")" +
+           body_sprite + R"("}}]},
           {"name": "ArmRotat", "components": [{"type": "SpriteVisual", "fields": {"sprite": "art/hero_sprite/arm.svg"}}],
            "children": [{"name": "vise", "position": [0.5, 0]}]},
           {"name": "Flames"},
-          {"name": ")" + aim_object + R"(", "components": [{"type": "rotateArm", "fields": {"my": "/Body", "bras": "/ArmRotat", "vise": "/ArmRotat/vise"}}]},
-          {"name": ")" + bow_object + R"(", "components": [
-              {"type": "Speaker"},
-              {"type": "MotionPlayer", "fields": {"motion": {"initial": "ready", "parameters": {"_relesearrow": false, "readyaroow": false},
-                  "states": {"ready": {"loop": true, "length": 1, "tracks": []}}}}},
-              {"type": "Fire", "fields": {"Prefabullet": "TestArrow", "vise": "/ArmRotat/vise", "bras": "/ArmRotat", "shoot": "release",
-                  "animator": ".", "arrowReleased": ["art/box.svg", "art/barrel.svg"], "flames": "/Flames")" + bow_extra + R"(}}]}
-        ])"}},
-             {}) {
+          {"name": "Line", "components": [{"type": "LineVisual"}]},
+          )" + (bow_first ? bow + ",\n" + aim : aim + ",\n" + bow) +
+           "\n        ]";
+  }
+
+  PlayFixture play;
+  Hands* hands = nullptr;
+
+  // `bow_first`: the bow (and `bow_components`, more components on it) comes before the arm's
+  // turning in the scene, so its steps run first, as in the shipped level.
+  explicit SpriteHero(const std::string& body_sprite = "art/hero_sprite/body.svg", const std::string& aim_object = "Aim",
+                      const std::string& bow_object = "Bow", const std::string& bow_extra = "", bool bow_first = false,
+                      const std::string& bow_components = "")
+      : play({{"Level11", scene(body_sprite, aim_object, bow_object, bow_extra, bow_first, bow_components)}}, {}) {
     play.write("art/test/nimboTarvik.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>");
     play.write("templates/TestArrow.json", R"({"objects": [{"name": "TestArrow", "tag": "ARROWS", "components": [
         {"type": "PhysicsBody", "fields": {"gravity_scale": 0, "bullet": true}},
@@ -156,6 +169,31 @@ TEST(Fire, AReleaseShootsOneArrowAlongTheSpawnPointAndShowsTheReleasedLook) {
   EXPECT_EQ(h.arrows(), 0);
   EXPECT_EQ(h.gm().currentbullets, 4);
   EXPECT_EQ(h.arm_sprite(), "art/box.svg");
+}
+
+// As in the shipped level, the bow and its aim guide step before the arm turns. The line must
+// still show the arm of its own frame, and a release take that line, even when the finger moved
+// in the last frame before it.
+TEST(Fire, AReleaseRightAfterAMoveShootsAlongTheAimLineOnScreen) {
+  SpriteHero h("art/hero_sprite/body.svg", "Aim", "Bow", "", true,
+               R"(, {"type": "AimGuide", "fields": {"from": "/ArmRotat/vise", "arm": "/Aim", "aim_line": "/Line"}})");
+  h.gm().GameEnd = false;
+  h.play.frames(1);
+  h.point_at({3, -2});
+  h.play.frames(5);
+  const Vec2 moved = h.screen_of({3, 3});
+  h.hands->next.push_back([moved](InputState& in) { in.move(moved); });
+  h.play.frames(1);
+  const std::vector<Vec2> line = h.play.find("Line")->get_component<LineVisual>()->points;
+  ASSERT_EQ(line.size(), 2u);
+  const Vec2 arm = h.play.find("ArmRotat/vise")->right();
+  const Vec2 along = (line[1] - line[0]).normalized();
+  EXPECT_NEAR(along.x * arm.y - along.y * arm.x, 0.0f, 1e-4f) << "the line shows the arm of the frame before";
+  h.release();
+  ASSERT_EQ(h.arrows(), 1);
+  const Vec2 v = h.bow().bullet->get_component<PhysicsBody>()->velocity().normalized();
+  EXPECT_NEAR(v.x * along.y - v.y * along.x, 0.0f, 1e-4f) << "the arrow leaves off the line";
+  EXPECT_GT(v.x * along.x + v.y * along.y, 0.0f);
 }
 
 TEST(Fire, RefusesWhileTheLevelHasEndedAndKeepsTheReadyLook) {
