@@ -364,14 +364,16 @@ def replay_badge():
     """The panel over a replay, in a runtime of its own drawn over the replayed level: what is
     playing, a line for the keys (or a warning), and the player's two controls."""
     # Under the level's top bar, over the sky: the levels' play lies low on the screen.
+    # The hint's line may be a warning that the recording comes from another version: two lines
+    # of room for it.
     panel = {"name": "Panel", "position": [0, -110],
-             "components": [frame((780, 160), (0.5, 1), (0.5, 1)), picture(color=[0.08, 0.06, 0.16, 0.86])],
+             "components": [frame((900, 190), (0.5, 1), (0.5, 1)), picture(color=[0.08, 0.06, 0.16, 0.86])],
              "children": [
-                 label("Title", "Replay", (230, 80), 50, "#ff8a5c", (-255, -25)),
-                 label("Hint", "Enter: skip to the end    Esc: stop", (740, 44), 28, CREAM, (0, 50), bold=False, wrap=False),
-                 button("Skip", (50, -25), (280, 80), "art/ui/button_green.svg", [call("/Replay Badge", "ReplayControls", "Skip")],
+                 label("Title", "Replay", (260, 80), 46, "#ff8a5c", (-255, -42), wrap=False),  # "Solution" too
+                 label("Hint", "Enter: skip to the end    Esc: stop", (860, 70), 26, CREAM, (0, 52), bold=False),
+                 button("Skip", (50, -42), (280, 80), "art/ui/button_green.svg", [call("/Replay Badge", "ReplayControls", "Skip")],
                         "Skip to end", font=36, main=True, shortcuts=["key:space", "pad:a"]),
-                 button("Stop", (285, -25), (170, 80), "art/ui/button_red.svg", [call("/Replay Badge", "ReplayControls", "Stop")],
+                 button("Stop", (285, -42), (170, 80), "art/ui/button_red.svg", [call("/Replay Badge", "ReplayControls", "Stop")],
                         "Stop", font=36, shortcuts=["key:escape", "pad:b", "pad:back"])]}
     root = canvas([panel], order=40, name="Replay Badge")
     root["components"].append({"type": "ReplayControls"})

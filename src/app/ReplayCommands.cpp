@@ -16,6 +16,7 @@
 #include "platform/core/ContentLibrary.h"
 #if QV_WINDOW_PROGRAM
 #include "app/ReplayWindow.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/render/GameWindow.h"
 #endif
 #include "platform/store/StorePath.h"
@@ -58,6 +59,7 @@ int run_replay(const std::string& file, const AppOptions& options) {
   place_data(options, so);
   so.echo_log = options.verbose && !options.quiet;
   so.echo_errors = !options.quiet;
+  so.open_sound = open_sound_device_later;  // the replay sounds on it
   game::GameSession host(std::move(so));
   int code = 0;
   WindowOptions window;

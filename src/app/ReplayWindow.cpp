@@ -104,7 +104,12 @@ class ReplayGuest final : public WindowGuest {
     SDL_GetRendererOutputSize(renderer, &w, &h);
     so.screen = {static_cast<float>(std::max(w, 16)), static_cast<float>(std::max(h, 16))};
     so.services = ServiceFrontsConfig{};
-    badge_ = std::make_unique<GameSession>(std::move(so));
+    {
+      // A session starts from a fresh game's class-wide values; the replay's (its loss count,
+      // which decides whether its pause window offers the solution) stay as the replay set them.
+      ClassWideKeeper replays_own;
+      badge_ = std::make_unique<GameSession>(std::move(so));
+    }
     Runtime& b = badge_->runtime();
     auto feed = std::make_unique<BadgeFeed>();
     feed_ = feed.get();

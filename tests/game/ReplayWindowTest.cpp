@@ -212,6 +212,31 @@ TEST(ReplayWindow, AWinInTheWindowReplaysToTheSameEndAndTheReplayButtonLeavesThe
   EXPECT_EQ(again.outcome().positions, rec->outcome.positions);
 }
 
+// A replay plays with the loss count its attempt began with (whether its pause window offered
+// the solution), whatever the game's own is, and gives the game's back when it goes.
+TEST(ReplayWindow, AReplayOverTheGameKeepsTheLossCountItWasRecordedWith) {
+  WindowedGame game;
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  game.rt().load_scene_now("Level4");
+  Recording rec = solver::solution_recording(kContent, "Level4", 1024, 768);
+  rec.losses = 2;
+  rec.loss_level = "Level4";
+  GameManager::_no_losstime = 0;
+  {
+    auto guest = app::replay_guest(rec, game.replays, game.rt(), renderer, "Replay", {}, false, "test");
+    EXPECT_EQ(GameManager::_no_losstime, 2);
+    EXPECT_EQ(GameManager::_Levelname, "Level4");
+  }
+  EXPECT_EQ(GameManager::_no_losstime, 0);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
 TEST(ReplayWindow, ShowSolutionWinsTheLevelOverThePausedGameWithoutTouchingTheStore) {
   WindowedGame game;
   // Lost twice in a row, as the skip offer counts.

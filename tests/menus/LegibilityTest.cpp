@@ -29,6 +29,34 @@ class Fonts {
   }
   // The height in pixels of the lowest letter or digit of `text` drawn at that size; -1 for text
   // without any.
+  // The height in pixels of `text` broken at spaces into lines of at most `width` pixels at that
+  // size; a word wider than the width alone makes it too high to fit anything.
+  int wrapped_height(const std::string& text, int pixel_size, bool bold, int width) {
+    TTF_Font* f = font(pixel_size, bold);
+    if (!f) return -1;
+    auto wide = [&](const std::string& s) {
+      int w = 0, h = 0;
+      return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : width + 1;
+    };
+    int lines = 1;
+    std::string line;
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      const std::string word = text.substr(at, end - at);
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (wide(longer) <= width) {
+        line = longer;
+      } else {
+        if (wide(word) > width) return 1 << 20;
+        ++lines;
+        line = word;
+      }
+      at = end + 1;
+    }
+    return lines * TTF_FontLineSkip(f);
+  }
+
   int lowest_letter(const std::string& text, int pixel_size, bool bold) {
     TTF_Font* f = font(pixel_size, bold);
     if (!f) return -1;
@@ -111,6 +139,49 @@ TEST(Legibility, NoLetterOfAnyLabelIsUnder12PixelsAt1280x800) {
                                << " pixels high (font_size " << label->font_size << ", drawn at " << size << " px)";
     }
     EXPECT_GT(measured, 0) << s.scene;
+  }
+}
+
+// The replay's badge says what plays (on one line) and, in place of its key hint, a warning (on
+// as many lines as its label has room for), on a small screen and a wide one.
+TEST(Legibility, TheReplayBadgesWordsFitTheirLabels) {
+  struct Case {
+    const char* label;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Panel/Title", "Replay"},
+      {"Panel/Title", "Solution"},
+      {"Panel/Hint", "Enter: skip to the end    Esc: stop"},
+      {"Panel/Hint", "Found on an earlier version of this level: it may not win"},
+      {"Panel/Hint", "recorded on another version of Level22; it may not end the same way"},
+      {"Panel/Hint", "recorded on version 0.10.0 of the game (this is 0.11.0); it may not end the same way"},
+  };
+  Fonts fonts;
+  for (Vec2 screen : {Vec2{1024, 768}, kScreen, Vec2{2400, 1080}}) {
+    SessionOptions so;
+    so.content_dir = std::string(QV_SOURCE_DIR) + "/content";
+    so.echo_log = false;
+    so.screen = screen;
+    GameSession session(std::move(so));
+    Runtime& rt = session.runtime();
+    SceneObject* badge = rt.instantiate(TemplateRef{"Replay Badge"});
+    ASSERT_NE(badge, nullptr);
+    for (const Case& c : cases) {
+      SceneObject* o = badge->find_descendant(c.label);
+      ASSERT_NE(o, nullptr) << c.label;
+      o->get_component<TextLabel>()->text = c.text;
+      rt.structure_changed();
+      for (const UiItem& it : UiLayout::build(rt, screen)) {
+        if (it.object != o) continue;
+        const int size = static_cast<int>(std::lround(std::clamp(it.text->font_size * it.scale.y, 1.0f, static_cast<float>(TextCache::kMaxPixelSize))));
+        const int room = static_cast<int>(std::ceil(it.rect.width()));
+        const int high = it.text->wrap ? fonts.wrapped_height(c.text, size, it.text->bold, room)
+                                       : fonts.wrapped_height(c.text, size, it.text->bold, 1 << 20);
+        EXPECT_LE(high, static_cast<int>(std::ceil(it.rect.height()))) << "\"" << c.text << "\" is too high for " << c.label << " at " << screen.x << "x" << screen.y;
+        if (!it.text->wrap) EXPECT_LE(fonts.wrapped_height(c.text, size, it.text->bold, room), high) << "\"" << c.text << "\" is too wide for " << c.label << " at " << screen.x << "x" << screen.y;
+      }
+    }
   }
 }
 
