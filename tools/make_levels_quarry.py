@@ -27,10 +27,10 @@ def stone_slab(name, x, y, length, angle, greased=False):
 def hoist(name, x, bottom, top, speed, dwell):
     # A hoist that waits at the foot of its shaft first, with a greased deck: a crate shoved at the top
     # stop slides off it onto the chute wherever the arrow strikes it, rather than tumbling in place.
-    # Its deck is no wider than the crate, so no end of it sticks out to catch an arrow meant for the crate.
+    # Its deck is narrower than the crate, so no end of it sticks out to catch an arrow meant for the crate.
     doc = lift(name, x, bottom, top, speed, start_up=False, dwell=dwell)
-    doc["overrides"] += [{"path": "./Deck", "component": "BoxShape", "fields": {"friction": DECK_FRICTION, "size": [1.1, 0.3]}},
-                         {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [1.1, 0.3]}}]
+    doc["overrides"] += [{"path": "./Deck", "component": "BoxShape", "fields": {"friction": DECK_FRICTION, "size": [0.8, 0.3]}},
+                         {"path": "./Deck", "component": "SpriteVisual", "fields": {"size": [0.8, 0.3]}}]
     return doc
 
 

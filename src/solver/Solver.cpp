@@ -498,7 +498,7 @@ ScreenSolve Search::run() {
   // shooting at once, or with only wins that need a shot finer than the fragile limit (a lucky
   // bounce onto a rider where waiting for it to come by is the real play), the search tries
   // again with waits before each shot, and keeps the better: fewer arrows, then more stars,
-  // then the steadier.
+  // then a steady one over a fragile one.
   auto stars_of = [](const std::vector<Win>& w) { return w.empty() ? -1 : w.front().result["stars"].get<int>(); };
   auto arrows_of = [](const std::vector<Win>& w) { return w.empty() ? 99 : static_cast<int>(w.front().node.shots.size()) + 1; };
   auto steadiest = [](const std::vector<Win>& w) {
@@ -508,7 +508,9 @@ ScreenSolve Search::run() {
   };
   if ((stars_of(wins) < 3 || steadiest(wins) < kFragile) && root_info.value("carriers", false)) {
     std::vector<Win> timed = search(root, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, out);
-    const auto key = [&](const std::vector<Win>& w) { return std::make_tuple(-arrows_of(w), stars_of(w), std::min(steadiest(w), kFragile)); };
+    // A timed route replaces the untimed one on steadiness only when it is steady itself: two fragile
+    // routes are compared by their coarse sweep, which cannot tell a lucky line from a fair one.
+    const auto key = [&](const std::vector<Win>& w) { return std::make_tuple(-arrows_of(w), stars_of(w), steadiest(w) >= kFragile); };
     if (key(timed) > key(wins)) wins = std::move(timed);
   }
   out.candidates = candidates_;
