@@ -26,6 +26,7 @@ constexpr int kBeam = 4;          // positions swept per arrow deeper
 // A win whose narrowest shot is finer than this is fragile: the other positions of the same depth
 // are swept too, for a steadier route with as few arrows.
 constexpr double kFragile = 0.3;
+constexpr int kMeasuredWins = 4;  // fragile wins whose tolerances are measured to pick the steadiest
 constexpr int kRefineRounds = 4;  // 0.5 -> under 0.05 degrees
 constexpr int kProbeMax = 100;    // fine steps to each side a tolerance is measured over: 5 degrees is forgiving enough
 
@@ -516,18 +517,35 @@ ScreenSolve Search::run() {
   out.candidates = candidates_;
   if (wins.empty()) return out;
 
-  // The steadiest of the fewest-arrow wins: the one whose narrowest shot is widest, then the one
-  // with the most forgiving last shot. A fine first shot is as hard to play as a fine last one.
-  const Win* best = &wins.front();
-  for (const Win& w : wins) {
-    const double a = w.narrowest(), b = best->narrowest();
-    if (a > b + 1e-9 || (a > b - 1e-9 && w.span > best->span + 1e-9)) best = &w;
+  // The steadiest of the fewest-arrow wins. They are ranked by the runs of aims the search saw
+  // (the narrowest shot's run, then the last shot's); a run is only a guess at a shot's real
+  // tolerance, which also depends on the shots after it, so the first few are measured and the
+  // widest measured wins. When the first is steady enough, it is the one, as before.
+  std::vector<const Win*> ranked;
+  for (const Win& w : wins) ranked.push_back(&w);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Win* a, const Win* b) {
+    if (std::fabs(a->narrowest() - b->narrowest()) > 1e-9) return a->narrowest() > b->narrowest();
+    return a->span > b->span + 1e-9;
+  });
+  std::vector<Shot> shots;
+  std::vector<double> widths;
+  int stars = -1;
+  double measured_best = -1.0;
+  for (size_t i = 0; i < ranked.size() && i < static_cast<size_t>(kMeasuredWins); ++i) {
+    std::vector<Shot> candidate = ranked[i]->node.shots;
+    candidate.push_back(ranked[i]->shot);
+    const int candidate_stars = ranked[i]->result["stars"].get<int>();
+    tolerances(candidate, candidate_stars, true);
+    std::vector<double> measured = tolerances(candidate, candidate_stars, false);
+    const double narrowest = measured.empty() ? 0.0 : *std::min_element(measured.begin(), measured.end());
+    if (candidate_stars > stars || (candidate_stars == stars && narrowest > measured_best + 1e-9)) {
+      shots = std::move(candidate);
+      widths = std::move(measured);
+      stars = candidate_stars;
+      measured_best = narrowest;
+    }
+    if (measured_best >= kFragile) break;
   }
-  std::vector<Shot> shots = best->node.shots;
-  shots.push_back(best->shot);
-  const int stars = best->result["stars"].get<int>();
-  tolerances(shots, stars, true);
-  const std::vector<double> widths = tolerances(shots, stars, false);
 
   out.events = timeline_of(shots);
   const json check = run_in_child([&] {
