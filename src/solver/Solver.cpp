@@ -261,6 +261,12 @@ class Search {
     json result;
     double narrowest() const { return std::min(node.narrowest, span); }
   };
+  // The widest narrowest shot among the wins; -1 without a win.
+  static double steadiest(const std::vector<Win>& wins) {
+    double best = -1.0;
+    for (const Win& w : wins) best = std::max(best, w.narrowest());
+    return best;
+  }
 
   // Sweeps shot after shot from `root`, each shot `waits` seconds after the level settles, until
   // a depth with wins; fills the first shot's figures into `out` on the first pass.
@@ -410,10 +416,7 @@ std::vector<Search::Win> Search::search(const Node& root, const std::vector<doub
       double span;
     };
     std::vector<Child> next;
-    auto steady = [&wins] {
-      return std::any_of(wins.begin(), wins.end(), [](const Win& w) { return w.narrowest() >= kFragile; });
-    };
-    for (size_t n = 0; n < frontier.size() && !steady(); ++n) {
+    for (size_t n = 0; n < frontier.size() && steadiest(wins) < kFragile; ++n) {
       const Node& node = frontier[n];
       for (const double wait : waits) {
         say("arrow " + std::to_string(depth) + ", position " + std::to_string(n + 1) + " of " + std::to_string(frontier.size()) +
@@ -502,11 +505,6 @@ ScreenSolve Search::run() {
   // then a steady one over a fragile one.
   auto stars_of = [](const std::vector<Win>& w) { return w.empty() ? -1 : w.front().result["stars"].get<int>(); };
   auto arrows_of = [](const std::vector<Win>& w) { return w.empty() ? 99 : static_cast<int>(w.front().node.shots.size()) + 1; };
-  auto steadiest = [](const std::vector<Win>& w) {
-    double best = -1.0;
-    for (const Win& x : w) best = std::max(best, x.narrowest());
-    return best;
-  };
   if ((stars_of(wins) < 3 || steadiest(wins) < kFragile) && root_info.value("carriers", false)) {
     std::vector<Win> timed = search(root, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, out);
     // A timed route replaces the untimed one on steadiness only when it is steady itself: two fragile
